@@ -221,3 +221,41 @@ TEST_F(Deletion, AFailureLeavesLessonsJournalAndMarkerAsTheyWere) {
     EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
     EXPECT_EQ(DB->transactionLevel(), 0);
 }
+
+// Where the dialogue ends and what it takes: No to the first question or to the confirmation deletes nothing; Yes
+// over lessons of the current timetable goes on and deletes the project's rows, leaving the current lessons.
+TEST_F(Deletion, NoAtEitherEndKeepsEverythingAndYesOverCurrentLessonsGoesOn) {
+    const QString first = "Удалить проект основного расписания: \"1*. осень\" по всем группам?";
+    const QString current =
+        "В текущем расписании имеются назначенные занятия. Все равно удалить занятия в основном расписании?";
+    const QString confirm = "Подтвердите удаление проекта основного расписания: \"1*. осень\". Удалить?";
+    const struct Case {
+        const char* name;
+        bool currentLesson;
+        std::vector<int> answers;
+        int asked, left;  // questions asked; UROKI rows left of the six and the current lesson
+        QString last;
+    } cases[] = {
+        {"no to the first question", false, {ui::vbNo}, 1, 6, first},
+        {"no to the confirmation", false, {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes, ui::vbNo}, 5, 6, confirm},
+        {"yes over current lessons",
+         true,
+         {ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes, ui::vbYes, ui::vbOK},
+         7,
+         2,
+         "Основное расписание удалено."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seed();
+        if (c.currentLesson) addLesson(w1, QDate(2026, 9, 7), 1, 0, false, ivanov, is1, r101);
+        ui::Script s;
+        for (const int a : c.answers) s.add(ui::button(a));
+        planner::AskDelOsnRasp(kProject, 1, {}, "по всем группам");
+        EXPECT_EQ(s.unanswered(), 0u);
+        ASSERT_EQ(s.messages().size(), c.asked) << s.messages().join('\n').toStdString();
+        EXPECT_EQ(s.messages().last(), c.last);
+        EXPECT_EQ(s.messages().contains(current), c.currentLesson);
+        EXPECT_EQ(remaining().size(), c.left);
+    }
+}

@@ -266,3 +266,53 @@ TEST_F(TeacherSets, AStoppedRunSaysWhatTheCountsShow) {
             EXPECT_EQ(host.lines.mid(at + 1, 5), rows) << protocol;
         }
 }
+
+// A run stopped before placing a lesson, over rows that fit with room to spare, names at most thirty of the rows with the least room
+// and counts the rest. One teacher's 31 rows in one group are that group's rows with him; his 32 rows in two groups
+// have less room across both groups than in either, and are named as his.
+TEST_F(TeacherSets, AStoppedRunNamesThirtyRowsWithTheLeastRoomAndCountsTheRest) {
+    const struct Case {
+        const char* name;
+        int groups, rowsPerGroup;
+        QString head, more;
+    } cases[] = {
+        {"one group", 1, 31,
+         "Меньше всего свободного времени у строк нагрузки группы Группа 1 с преподавателем Преподаватель 1: 31 "
+         "занятие, которые не могут проходить одновременно, на 36 свободных:",
+         "И еще 1 строка нагрузки."},
+        {"two groups", 2, 16,
+         "Меньше всего свободного времени у строк нагрузки преподавателя Преподаватель 1: 32 занятия на 36 "
+         "свободных:",
+         "И еще 2 строки нагрузки."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shape shape;
+        shape.size.weeks = 1, shape.size.days = 6, shape.size.lessons = 6;
+        shape.size.groups = c.groups, shape.size.teachers = 1;
+        shape.types = 1, shape.subjects = c.rowsPerGroup;
+        for (int g = 1; g <= c.groups; ++g)
+            for (int k = 1; k <= c.rowsPerGroup; ++k) {
+                shape.rows.push_back(Row{1, g, 1, 0, k, 0, 1});
+                ++shape.lessons;
+            }
+        shape.rooms = static_cast<int>(shape.rows.size());
+        shape.roomType.assign(shape.rooms + 1, 1);
+        store(shape);
+        // The report as a stop before the first lesson is placed gives it: the search itself would place these
+        // rows before its first look at the clock.
+        RecordingHost host;
+        Builder b(0, 1, planner::Scope{}, host);
+        b.Start();
+        ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
+        b.Availability();
+        ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
+        b.StopReport();
+        const std::string protocol = host.lines.join('\n').toStdString();
+        const qsizetype at = host.lines.indexOf(c.head);
+        ASSERT_GE(at, 0) << protocol;
+        const QStringList named = host.lines.mid(at + 1, 30);
+        EXPECT_EQ(named.filter(QRegularExpression(", Преподаватель 1 - 1 занятие\\.$")).size(), 30) << protocol;
+        EXPECT_EQ(host.lines.value(at + 31), c.more) << protocol;
+    }
+}

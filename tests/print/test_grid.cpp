@@ -204,6 +204,25 @@ TEST_F(GridPrint, EachLessonRowShowsItsGroupsFirstTimeOfItsNumber) {
     EXPECT_EQ(timeOf(3), "12.20-13.50");
 }
 
+// A file from before the table of lesson times: the print is made with the lessons and no times, and the usage log
+// says what was passed over.
+TEST_F(GridPrint, AFileWithoutTheTableOfLessonTimesPrintsNoTimesAndSaysWhyInTheLog) {
+    smallInstitution();
+    addGroup("Г1");
+    setRasp("TIME_P", true);
+    DB->Execute("DROP TABLE UR_TIME;");
+    add({kMonday, 1, 1, 1, 0, 1, 1});
+    printtest::PassedErrors log(dir_.file("logger"));
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith("Печатная форма")) << s.messages()[0].toStdString();
+    EXPECT_EQ(b.text(8, 5), "Математика");
+    EXPECT_EQ(b.text(8, 3), "");
+    EXPECT_FALSE(log.sinceLast().isEmpty());
+}
+
 TEST_F(GridPrint, BandsOfFourAndTheLastBandsFreeBlocksUndivided) {
     smallInstitution();
     for (int i = 1; i <= 10; ++i) addGroup(QString("Г%1").arg(i, 2, 10, QChar('0')));
@@ -283,6 +302,30 @@ TEST_F(GridPrint, TwoHundredGroupsOfTheMainTimetablePrintOnOneSheetWithoutAQuest
     EXPECT_EQ(b.text(6, 4 + 1 + 5 * 200 + 1), "");
     EXPECT_EQ(b.text(8, 4 + 1 + 5 * 199 + 1), "Математика");
     EXPECT_EQ(printtest::PassedErrors(dir_.file("logger")).sinceStart(), QStringList());
+}
+
+// A sheet of a number of days is named by its first and last dates, or by its one date when the number is one.
+TEST_F(GridPrint, APeriodSheetOfOneDayIsNamedByThatDate) {
+    smallInstitution();
+    addGroup("Г1");
+    add({kMonday, 1, 1, 1, 0, 1, 1});
+    const struct {
+        const char* days;
+        const char* file;
+    } cases[] = {
+        {"1", "Расписание на 07.09.2026.xlsx"},
+        {"3", "Расписание на 07.09.2026-09.09.2026.xlsx"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.days);
+        PrintChoice c = dayOf(1);
+        c.PrnPer = 2;
+        c.days = k.days;
+        ui::Script s{ui::button(ui::vbOK)};
+        const QString file = Print_Grid(c);
+        EXPECT_EQ(QFileInfo(file).fileName(), QString(k.file));
+        QFile::remove(file);
+    }
 }
 
 TEST_F(GridPrint, APeriodSheetAsksOnlyBeyondTheColumnsOfItsWorkbook) {
@@ -623,4 +666,28 @@ TEST_F(GridPrint, AMainTimetablePrintReadsItsPeriodADateAtATimeBetweenTurnsOfThe
         for (int c = 1; c <= b.ws->lastUsedColumn(); ++c)
             if (b.text(r, c) == "Математика" || b.text(r, c) == "Физика") ++subjects;
     EXPECT_EQ(subjects, kLessons);
+}
+
+// A choice of groups none of which is in the file any more (chosen, then deleted from the reference book) prints the
+// day's empty form: the head and the lesson rows, one band of free blocks and no lesson.
+TEST_F(GridPrint, AChoiceOfObjectsNoLongerThereGivesTheEmptyForm) {
+    smallInstitution();
+    addGroup("Г1");
+    add({kMonday, 1, 1, 1, 0, 1, 1});
+    PrintChoice c = dayOf(1);
+    c.PrnVibTip = 2;
+    c.PrnVibKol = 1;
+    c.PrnVibIDs = {0, 999};
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(c));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(1, 1), "Расписание учебных занятий");
+    EXPECT_EQ(b.text(7, 3), "Группа:");
+    EXPECT_EQ(b.text(8, 1), "1");
+    for (int r = 7; r <= 20; ++r)
+        for (int col = 4; col <= 12; ++col) EXPECT_EQ(b.text(r, col), "") << r << ", " << col;
+    // Each of the band's four positions is a free block: no inner lines in its slots.
+    for (int F : {4, 9, 14, 19})
+        for (int col = F; col < F + 4; ++col)
+            for (const int r : {8, 10}) EXPECT_EQ(b.rightLine(r, col), xl::xlNone) << r << ", " << col;
 }

@@ -111,13 +111,14 @@ TEST_F(PrintPdf, EveryCellOfEveryTimetablePrintStandsWholeAndReadableInItsPdf) {
 
 // The page breaks of a print fall between its blocks: a sheet of a names row over four day blocks of 200 points
 // down and object blocks of 156 points across beside a lead column of 56 points, on A4 across with half-inch
-// margins (about 747 by 508 points to print on).
+// margins (about 747 by 508 points to print on), or on A3 across (about 1085 by 747).
 TEST(PageBlocks, BreaksFallBetweenBlocksAtAScaleThatReads) {
     const struct {
         const char* name;
         int objects;
         int zoom;
         QList<int> rows, columns;
+        int paper = xl::xlPaperA4, leadColumns = 1;
     } cases[] = {
         // Four objects fit the page's width at 100 %: two days a page.
         {"four objects", 4, 100, {22}, {}},
@@ -125,6 +126,10 @@ TEST(PageBlocks, BreaksFallBetweenBlocksAtAScaleThatReads) {
         {"six objects", 6, 90, {22}, {6}},
         // Sixteen objects would need 29 %: four pages across, two down.
         {"sixteen objects", 16, 90, {22}, {6, 10, 14}},
+        // On A3 six objects fit across at 100 %, and three days down.
+        {"six objects on A3", 6, 100, {32}, {}, 8},
+        // Without a lead column to repeat, the pages across repeat no column.
+        {"six objects, no lead column repeated", 6, 90, {22}, {6}, xl::xlPaperA4, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -132,12 +137,12 @@ TEST(PageBlocks, BreaksFallBetweenBlocksAtAScaleThatReads) {
         xl::Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
         xl::PageSetup& ps = ws->PageSetup();
         ps.Orientation = xl::xlLandscape;
-        ps.PaperSize = xl::xlPaperA4;
+        ps.PaperSize = k.paper;
         ps.LeftMargin = ps.RightMargin = ps.TopMargin = ps.BottomMargin = 36;
         for (int r = 1; r <= 41; ++r) ws->Rows(r).setRowHeight(20);
         PageBlocks blocks;
         blocks.titleRow1 = blocks.titleRow2 = 1;
-        blocks.leadColumns = 1;
+        blocks.leadColumns = k.leadColumns;
         blocks.rowStarts = {2, 12, 22, 32};
         blocks.lastRow = 41;
         ws->Columns(1).setColumnWidth(10);  // 56.25 points
@@ -151,6 +156,6 @@ TEST(PageBlocks, BreaksFallBetweenBlocksAtAScaleThatReads) {
         EXPECT_EQ(ps.Zoom, k.zoom);
         EXPECT_EQ(breaks.rows, k.rows);
         EXPECT_EQ(breaks.columns, k.columns);
-        EXPECT_EQ(ps.PrintTitleColumns, k.columns.isEmpty() ? QString() : QString("$A:$A"));
+        EXPECT_EQ(ps.PrintTitleColumns, k.columns.isEmpty() || k.leadColumns == 0 ? QString() : QString("$A:$A"));
     }
 }

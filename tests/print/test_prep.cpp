@@ -167,3 +167,31 @@ TEST_F(TeacherTimetables, MissingTemplateAsksAndNoEndsThePrint) {
               "(шаблон).xlsx\" в папке \"Шаблоны\". Выполнить печать без шаблона?");
     EXPECT_EQ(StatusText(), "Идет печать расписания преподавателей...");
 }
+
+// What has no place in a teacher's block stays out of it: a lesson on a day that is not a study day, a ban of a
+// lesson past the last one printed. A whole-day ban marks a slot that holds a lesson beside the lesson and leaves
+// that slot unmerged; the empty slots of the day are merged.
+TEST_F(TeacherTimetables, WhatHasNoPlaceInTheBlockIsLeftOut) {
+    add({kRefMonday, 1, 1, 1, 0, 1, 1, 1});
+    add({kRefMonday, 255, 1, 0, 0, 0, 0, 1, 0, true, illness});
+    add({kRefMonday.addDays(5), 2, 1, 2, 0, 1, 1, 1});  // Saturday, with five study days
+    add({kRefMonday.addDays(1), 6, 1, 0, 0, 0, 0, 1, 0, true, illness});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Prep(teachersOf(true)));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(5, 3), "Г1 Болезнь");
+    EXPECT_FALSE(b.merged(5, 3, 5, 6));
+    for (int r = 6; r <= 8; ++r) {
+        EXPECT_EQ(b.text(r, 3), "Болезнь") << r;
+        EXPECT_TRUE(b.merged(r, 3, r, 6)) << r;
+    }
+    // H = 24: the block's days are rows 5..24, its two weeks columns 3..10.
+    for (int r = 9; r <= 24; ++r)
+        for (int col = 3; col <= 10; ++col) {
+            EXPECT_EQ(b.text(r, col), "") << r << ", " << col;
+            EXPECT_NE(b.fill(r, col), 48) << r << ", " << col;
+        }
+    // Nor does the Saturday lesson's group stand anywhere else on the sheet.
+    for (int r = 1; r <= 30; ++r)
+        for (int col = 1; col <= 12; ++col) EXPECT_FALSE(b.text(r, col).contains("Г2")) << r << ", " << col;
+}

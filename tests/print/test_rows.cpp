@@ -405,6 +405,28 @@ TEST_F(RowsPrint, DatesAcrossAWeekFromAWednesday) {
     EXPECT_EQ(b.text(13, 11), "");
 }
 
+// Dates across for one day: the period line is that date alone, one date block, and only that day's lessons.
+TEST_F(RowsPrint, DatesAcrossForOneDay) {
+    groups(1);
+    const QDate mon(2026, 9, 7);
+    add({mon, 1, 1, 1, 0, 1, 1});
+    add({mon.addDays(1), 2, 2, 1, 2, 2, 2});
+    PrintChoice c;
+    c.PrnTip = 1;
+    c.PrnPer = 0;
+    c.date = mon.addDays(1);
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_OsnTek(c));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.ws->Cells(2, 1).Text(), "08.09.2026");
+    EXPECT_EQ(b.text(4, 6), "08.09.2026\nВТОРНИК");
+    EXPECT_EQ(b.text(4, 11), "");
+    EXPECT_EQ(b.text(9, 1), "Г1");
+    EXPECT_EQ(b.text(11, 8), "Физика");
+    for (int r = 9; r <= 16; ++r)
+        for (int col = 6; col <= 12; ++col) EXPECT_NE(b.text(r, col), "Математика") << r << ", " << col;
+}
+
 // Classrooms with the dates across: a band per classroom that has lessons, each lesson naming its group where a
 // group's print names the classroom; in large print every cell of the grid wraps.
 TEST_F(RowsPrint, DatesAcrossForClassroomsAndInLargePrint) {
@@ -558,6 +580,25 @@ TEST_F(RowsPrint, MainTimetableShowsTheGroupsLessonTimeOnEveryLessonRow) {
         }
         QFile::remove(file);
     }
+}
+
+// On the classrooms' sheet a lesson shows its own group's time; a classroom has no times of its own, so its free
+// rows show none, even where a group's key is the same number as the classroom's.
+TEST_F(RowsPrint, MainTimetableOfClassroomsShowsEachLessonsGroupTimeOnly) {
+    groups(2);
+    setRasp("TIME_P", true);
+    for (int u = 1; u <= 4; ++u) {
+        DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (?, 1, ?)", {u, QString("Г1 %1").arg(u)});
+        DB->Execute("INSERT INTO UR_TIME (IDUR, IDG, NAIM) VALUES (?, 2, ?)", {u, QString("Г2 %1").arg(u)});
+    }
+    add({kRef, 1, 2, 2, 0, 1, 2, 1});  // Г2 in classroom 101 (key 1) at Monday's lesson 1
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(mainOf(2)));
+    ASSERT_NE(b.ws, nullptr);
+    ASSERT_EQ(b.text(9, 1), "101");
+    EXPECT_EQ(b.text(9, 6), "Физика");
+    EXPECT_EQ(b.text(9, 4), "Г2 1");
+    for (int u = 2; u <= 4; ++u) EXPECT_EQ(b.text(9 + 2 * (u - 1), 4), "") << u;
 }
 
 // A lesson or a free slot met by two bans of the same reason (its teacher's and its group's, in either order, of the

@@ -5,7 +5,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <memory>
 
@@ -13,6 +15,7 @@
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
 #include "print/frmPrintV.h"
 #include "reports/frmRepFG.h"
 #include "settings/VibNom.h"
@@ -158,6 +161,49 @@ TEST_F(DialogKeys, F1InTheShellsWindowsOpensTheManualAndOtherKeysGoOn) {
             delete w.data();
     }
     frmLogin::resetInstance();
+}
+
+// Enter or the keypad's Enter on a focused button presses it once in any window; Enter held down presses it no
+// more, and Shift+Enter does not press it.
+TEST(ButtonKeys, EnterPressesTheFocusedButtonOnceAndOnlyAPlainOne) {
+    ui::InstallWindowRules();
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* plain = new QPushButton(QStringLiteral("Печать"), &w);
+    layout->addWidget(new QLineEdit(&w));
+    layout->addWidget(plain);
+    int pressed = 0;
+    QObject::connect(plain, &QPushButton::clicked, [&] { ++pressed; });
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const struct Case {
+        const char* name;
+        std::function<void()> press;
+        int wanted;  // presses of the plain button
+    } cases[] = {
+        {"Enter", [&] { QTest::keyClick(plain, Qt::Key_Return); }, 1},
+        {"the keypad's Enter", [&] { QTest::keyClick(plain, Qt::Key_Enter, Qt::KeypadModifier); }, 1},
+        {"Shift+Enter", [&] { QTest::keyClick(plain, Qt::Key_Return, Qt::ShiftModifier); }, 0},
+        {"Enter held down",
+         [&] {
+             QTest::keyPress(plain, Qt::Key_Return);
+             // The repeats the keyboard sends while the key is held.
+             for (int k = 0; k < 3; ++k) {
+                 QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+                 QApplication::sendEvent(plain, &repeat);
+             }
+             QTest::keyRelease(plain, Qt::Key_Return);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pressed = 0;
+        plain->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return plain->hasFocus(); }));
+        c.press();
+        EXPECT_EQ(pressed, c.wanted);
+    }
 }
 
 }  // namespace
