@@ -280,17 +280,25 @@ TEST(WeekCycle, AWeekShiftStoredAsATextCountsOnlyWhenItIsANumber) {
         const char* fw;  // the SQLite value
         int shift;       // -1: the project's error
         int week;        // of Monday 14 September 2026
+        int error = 13;  // the error when the shift is -1
+        const char* also = nullptr;  // another value of the row spoilt as well
     } cases[] = {
         {"char(160) || '1' || char(160)", 1, 2},  // a figure pasted with its non-breaking spaces
         {"'первая'", -1, 1},
+        // A shift the week number cannot hold is no shift at all: the dates it covers give the error.
+        {"300", -1, 1, 6},
+        {"-1", -1, 1, 6},
+        // A row spoilt twice tells the first of its errors, not the last.
+        {"300", -1, 1, 6, "DAT2 = 'не дата'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fw);
         db.exec(QStringLiteral("DELETE FROM SPRASP;"));
         db.exec(QStringLiteral("INSERT INTO SPRASP (DAT1, DAT2, DEY, FW) VALUES (?, ?, True, 0);"),
                 {QDate(2026, 9, 2), QDate(2027, 6, 30)});
-        ASSERT_EQ(sqlite3_exec(DB->handle(), ("UPDATE SPRASP SET FW = " + QByteArray(c.fw) + ";").constData(), nullptr,
-                               nullptr, nullptr),
+        const QByteArray also = c.also ? ", " + QByteArray(c.also) : QByteArray();
+        ASSERT_EQ(sqlite3_exec(DB->handle(), ("UPDATE SPRASP SET FW = " + QByteArray(c.fw) + also + ";").constData(),
+                               nullptr, nullptr, nullptr),
                   SQLITE_OK);
         int fw = -1;
         QDate d1, d2;
@@ -302,8 +310,9 @@ TEST(WeekCycle, AWeekShiftStoredAsATextCountsOnlyWhenItIsANumber) {
                 GetProject(QDate(2026, 9, 14), fw, d1, d2);
                 ADD_FAILURE() << "no error";
             } catch (const vb::RuntimeError& e) {
-                EXPECT_EQ(e.number(), 13);
-                EXPECT_EQ(e.description(), QStringLiteral("Несоответствие типов"));
+                EXPECT_EQ(e.number(), c.error);
+                EXPECT_EQ(e.description(), c.error == 13 ? QStringLiteral("Несоответствие типов")
+                                                         : QStringLiteral("Переполнение"));
             }
         }
         EXPECT_EQ(NomNed(QDate(2026, 9, 14)), c.week);
