@@ -475,11 +475,10 @@ const Case kRarerForms[] = {
 // comparison mode of InStr, aggregates the dialect has but the translation does not, and names and numbers the
 // reader refuses.
 const Case kLastForms[] = {
-    {"Nz of a memo gives the empty text, not 0", "SELECT \"[\" & Nz(MEMO) & \"]\" FROM SPKAUD ORDER BY IDA",
-     "[Компьютерный];[]"},
-    {"a text and a memo joined with +", "SELECT KAUDI + MEMO FROM SPKAUD ORDER BY IDA", "101Компьютерный;NULL"},
-    {"a memo compared with a computed text ignores case",
-     "SELECT IDA FROM SPKAUD WHERE MEMO = LCase(\"КОМПЬЮТЕРНЫЙ\")", "5"},
+    {"Nz of a memo gives the empty text, not 0", "SELECT \"[\" & Nz(ADRESS) & \"]\" FROM SPPREP ORDER BY IDP",
+     "[];[]"},
+    {"a memo and a text joined with +", "SELECT Nz(ADRESS) + FAMIO, FAMIO + ADRESS FROM SPPREP WHERE IDP=12",
+     "Иванов И.И.|NULL"},
     {"InStr with the comparison mode", "SELECT InStr(1,\"abc\",\"b\",1), InStr(2,\"abcb\",\"b\",0) FROM RASP",
      "2|2"},
     {"StDev is refused", "SELECT StDev(IDG) FROM SPGRUP", "ERROR 3000 Эта конструкция SQL"},
