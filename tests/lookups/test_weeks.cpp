@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include "data/globals.h"
@@ -249,6 +251,22 @@ TEST(Dates, WorkingDateIsTheSettingsRowsOrTheStandIn) {
     auto rows = std::move(rsRasp);
     EXPECT_EQ(WorkingDate(standIn), standIn) << "no settings row";
     rsRasp = std::move(rows);
+}
+
+// A value the settings row refuses (no date for the working date) is not stored: the row keeps its value and takes the
+// next write, and the usage log names the step that wrote.
+TEST(Dates, AValueTheSettingsRowRefusesLeavesItAsItWasAndIsLogged) {
+    SchemaDb db;
+    const QString logger = QFileInfo(db.path()).absolutePath() + QStringLiteral("/logger");
+    ASSERT_TRUE(StoreInSettingsRow(QStringLiteral("DATR"), QDate(2026, 9, 8)));
+    QFile::remove(logger);
+    EXPECT_FALSE(StoreInSettingsRow(QStringLiteral("DATR"), QStringLiteral("не дата")));
+    EXPECT_EQ(WorkingDate(QDate()), QDate(2026, 9, 8));
+    const QString log = QString::fromUtf8(testutil::readFile(logger));
+    EXPECT_TRUE(log.contains(QStringLiteral("Пропущена ошибка")) && log.contains(QStringLiteral("test_weeks.cpp")))
+        << log.toStdString();
+    EXPECT_TRUE(StoreInSettingsRow(QStringLiteral("DATR"), QDate(2026, 9, 9)));
+    EXPECT_EQ(WorkingDate(QDate()), QDate(2026, 9, 9));
 }
 
 TEST(Dates, WeekdayNames) {
