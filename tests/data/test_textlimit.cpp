@@ -223,3 +223,20 @@ TEST(TextLimitGuard, KeysThatAddNothingOrMeetAReadOnlyBoxSayNothing) {
         EXPECT_TRUE(s.asked().empty()) << s.messages().join(u'\n').toStdString();
     }
 }
+
+// A field to which its window gives a menu of its own keeps that menu: the guard shows no menu of its own over it.
+TEST(TextLimitGuard, AFieldWithAMenuOfItsOwnKeepsIt) {
+    QLineEdit line;
+    LimitText(&line, 5);
+    line.setContextMenuPolicy(Qt::CustomContextMenu);
+    int asked = 0;
+    QObject::connect(&line, &QWidget::customContextMenuRequested, [&] { ++asked; });
+    testutil::showActive(&line);
+    const QPoint at(line.width() / 2, line.height() / 2);
+    QTest::mousePress(&line, Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, line.mapToGlobal(at));
+    QApplication::sendEvent(&line, &request);
+    QTest::mouseRelease(&line, Qt::RightButton, {}, at);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}

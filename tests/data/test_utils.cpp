@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QToolBar>
 
 #include "data/counted.h"
 #include "data/diskfull.h"
@@ -55,6 +56,34 @@ TEST_F(UsageLog, AnErrorPassedOverIsLoggedOncePerCommandAndError) {
                   QStringLiteral("): 13 Несоответствие типа\n") + at + QStringLiteral("Меню Обновить\n") + at +
                   QStringLiteral("Пропущена ошибка (команда \"Меню Обновить\", шаг ") + step +
                   QStringLiteral("): 3078 Нет таблицы SPRASP\n"));
+}
+
+// A toolbar button pressed leaves a line naming it by its caption (its tip when it has none, the underline mark
+// left out) and its window; a button the bar does not hold, or no bar, leaves the line without a name.
+TEST_F(UsageLog, AToolbarButtonIsLoggedByItsCaptionOrTip) {
+    QToolBar bar;
+    QAction* print = bar.addAction(QStringLiteral("&Печать"));
+    print->setObjectName(QStringLiteral("print"));
+    QAction* refresh = bar.addAction(QIcon(), QString());
+    refresh->setObjectName(QStringLiteral("refresh"));
+    refresh->setToolTip(QStringLiteral("Обновить"));
+    const struct {
+        const QToolBar* bar;
+        const char* key;
+        const char* line;
+    } cases[] = {
+        {&bar, "print", "Кнопка тулбара Печать (Справочник)"},
+        {&bar, "refresh", "Кнопка тулбара Обновить (Справочник)"},
+        {&bar, "missing", "Кнопка тулбара  (Справочник)"},
+        {nullptr, "print", "Кнопка тулбара  (Справочник)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QFile::remove(dir.file("logger"));
+        LogToolButton(c.bar, QString::fromLatin1(c.key), QStringLiteral("Справочник"));
+        EXPECT_EQ(QString::fromUtf8(testutil::readFile(dir.file("logger"))),
+                  QStringLiteral("11.12.2026 (9:05:03): ") + QString::fromUtf8(c.line) + u'\n');
+    }
 }
 
 TEST_F(UsageLog, RotatesOnlyAboveFifteenMegabytesToTheHundredth) {
