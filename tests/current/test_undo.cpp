@@ -606,6 +606,44 @@ TEST_F(JournalTest, WithoutAnOpenJournalUndoAndRedoSayTheyDidNothing) {
     OpenJournal();
 }
 
+// What a window that refreshes offers again of the Undo and Redo it offered before: only what the journal at its
+// position can still take back or apply again. Rows of an earlier run are never offered, and a journal moved past
+// its last row or closed offers nothing.
+TEST_F(JournalTest, UndoAndRedoOfferedAgainOnlyWhatTheJournalStillHolds) {
+    const struct {
+        const char* name;
+        std::function<void()> place;  // puts the journal where the case needs it
+        bool undo;
+        bool redo;
+    } cases[] = {
+        {"this run's rows, one undone", [] {}, true, true},
+        {"an earlier run's rows, one undone", [this] { reopenFile(); }, false, false},
+        {"past the last row", [] { RestoreJournalPosition(-1); }, false, false},
+        {"no journal open", [] { CloseRs(rsLast); }, false, false},
+    };
+    const UndoRedoState offered{QStringLiteral("Отменить"), true, QStringLiteral("Вернуть"), true};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!rsLast) OpenJournal();
+        DB->Execute("DELETE FROM UROKI");
+        DB->Execute("DELETE FROM [LAST]");
+        rsLast->Requery();
+        assign(QDate(2026, 9, 7), 1);
+        assign(QDate(2026, 9, 7), 2, "назначение второго");
+        UndoLast();
+        c.place();
+        ReofferUndoRedo(offered);
+        EXPECT_EQ(UndoRedo().undoEnabled, c.undo);
+        EXPECT_EQ(UndoRedo().undoCaption, c.undo ? "Отменить назначение занятия" : "Нельзя отменить");
+        EXPECT_EQ(UndoRedo().redoEnabled, c.redo);
+        EXPECT_EQ(UndoRedo().redoCaption, c.redo ? "Вернуть назначение второго" : "Нельзя вернуть");
+        if (!rsLast) {
+            EXPECT_EQ(JournalPosition(), -1);
+        }
+    }
+    if (!rsLast) OpenJournal();
+}
+
 // A ban of the current timetable from the working date on, put in or taken off by a command that recounts nothing of
 // its own: Undo and Redo recount the bans of its teacher's, group's or classroom's workload rows as they take it back
 // or apply it again. A ban before the working date leaves the count as it was.

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <chrono>
 #include <condition_variable>
 #include <limits>
@@ -134,4 +138,45 @@ TEST(LongCommandBeside, AWorkbookIsPackedWhileTheLoopTurns) {
             else
                 EXPECT_EQ(turns, 0);
         }
+}
+
+// While a long command runs, the user's keys and clicks on the windows that were there before it are held back (a
+// letter typed, a window's shortcut that would start another command); the command's stop button takes its click, and
+// a window the command opens itself (a question) takes typing. Once the command ends, the windows take input again.
+TEST(LongCommandGuard, InputReachesOnlyTheStopButtonAndTheCommandsOwnWindows) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit;
+    auto* stop = new QPushButton(QStringLiteral("Прервать"));
+    layout->addWidget(edit);
+    layout->addWidget(stop);
+    int saves = 0;
+    auto* save = new QAction(&window);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    window.addAction(save);
+    QObject::connect(save, &QAction::triggered, [&] { ++saves; });
+    testutil::showActive(&window);
+    edit->setFocus();
+    {
+        LongCommand command;
+        command.allowStop(stop);
+        QObject::connect(stop, &QPushButton::clicked, [&] { command.askStop(); });
+        QTest::keyClicks(edit, QStringLiteral("ab"));
+        QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QString());
+        EXPECT_EQ(saves, 0);
+        QTest::mouseClick(stop, Qt::LeftButton);
+        EXPECT_TRUE(command.stopAsked());
+        QLineEdit question;
+        testutil::showActive(&question);
+        QTest::keyClicks(&question, QStringLiteral("ok"));
+        EXPECT_EQ(question.text(), QStringLiteral("ok"));
+        question.close();
+    }
+    testutil::showActive(&window);
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("ab"));
+    QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+    EXPECT_EQ(saves, 1);
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -57,6 +58,16 @@ TEST(TextColumnLength, TheOpenFileDecidesAndTheSchemaStandsInWithoutOne) {
         for (const auto& c : cases)
             EXPECT_EQ(TextColumnLength(QString::fromLatin1(c.table), QString::fromLatin1(c.column)), c.open)
                 << c.table << '.' << c.column;
+    }
+    // A file that is closed gives no lengths: the schema's stand in, as with no file, and nothing failed on the way.
+    {
+        testutil::TempAppDir app;
+        OpenWideMonths file;
+        DB->Close();
+        for (const auto& c : cases)
+            EXPECT_EQ(TextColumnLength(QString::fromLatin1(c.table), QString::fromLatin1(c.column)), c.closed)
+                << "closed: " << c.table << '.' << c.column;
+        EXPECT_FALSE(QFile::exists(app.file(QStringLiteral("logger"))));
     }
     ASSERT_FALSE(DB);
     for (const auto& c : cases)
@@ -175,4 +186,57 @@ TEST(TextLimitGuard, TheMenusPasteIsRefusedWhatWouldNotFit) {
         EXPECT_EQ(s.messages(), c.told ? QStringList{TextTooLongMessage(5)} : QStringList());
         c.field->hide();
     }
+}
+
+// Keys a limited text box meets that put no text past its limit: the keypad's Enter in a full box is refused as the
+// main Enter is; a paste of nothing into a box holding more than its limit (a value another program wrote) says
+// nothing; a read-only box is left to refuse a paste itself, without a word about its length.
+TEST(TextLimitGuard, KeysThatAddNothingOrMeetAReadOnlyBoxSayNothing) {
+    const struct {
+        const char* name;
+        QString text;
+        bool readOnly;
+        QString clipboard;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"the keypad's Enter in a full box", QStringLiteral("абвгд"), false, QStringLiteral("x"), Qt::Key_Enter,
+         Qt::KeypadModifier},
+        {"a paste of nothing into an overfull box", QStringLiteral("абвгдеж"), false, QString(), Qt::Key_V,
+         Qt::ControlModifier},
+        {"a long paste into a read-only box", QStringLiteral("аб"), true, QString(40, u'ж'), Qt::Key_V,
+         Qt::ControlModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPlainTextEdit box;
+        LimitText(&box, 5);
+        box.setPlainText(c.text);
+        box.setReadOnly(c.readOnly);
+        testutil::showActive(&box);
+        box.setFocus();
+        box.moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        ui::Script s;
+        QTest::keyClick(&box, c.key, c.modifiers);
+        EXPECT_EQ(box.toPlainText(), c.text);
+        EXPECT_TRUE(s.asked().empty()) << s.messages().join(u'\n').toStdString();
+    }
+}
+
+// A field to which its window gives a menu of its own keeps that menu: the guard shows no menu of its own over it.
+TEST(TextLimitGuard, AFieldWithAMenuOfItsOwnKeepsIt) {
+    QLineEdit line;
+    LimitText(&line, 5);
+    line.setContextMenuPolicy(Qt::CustomContextMenu);
+    int asked = 0;
+    QObject::connect(&line, &QWidget::customContextMenuRequested, [&] { ++asked; });
+    testutil::showActive(&line);
+    const QPoint at(line.width() / 2, line.height() / 2);
+    QTest::mousePress(&line, Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, line.mapToGlobal(at));
+    QApplication::sendEvent(&line, &request);
+    QTest::mouseRelease(&line, Qt::RightButton, {}, at);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

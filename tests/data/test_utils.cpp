@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QToolBar>
 
 #include "data/counted.h"
+#include "data/diskfull.h"
+#include "data/globals.h"
 #include "data/utils.h"
 #include "platform/compat/vberror.h"
+#include "override.h"
+#include "platform/db/db.h"
 #include "testutil.h"
 
 namespace {
@@ -50,6 +56,34 @@ TEST_F(UsageLog, AnErrorPassedOverIsLoggedOncePerCommandAndError) {
                   QStringLiteral("): 13 Несоответствие типа\n") + at + QStringLiteral("Меню Обновить\n") + at +
                   QStringLiteral("Пропущена ошибка (команда \"Меню Обновить\", шаг ") + step +
                   QStringLiteral("): 3078 Нет таблицы SPRASP\n"));
+}
+
+// A toolbar button pressed leaves a line naming it by its caption (its tip when it has none, the underline mark
+// left out) and its window; a button the bar does not hold, or no bar, leaves the line without a name.
+TEST_F(UsageLog, AToolbarButtonIsLoggedByItsCaptionOrTip) {
+    QToolBar bar;
+    QAction* print = bar.addAction(QStringLiteral("&Печать"));
+    print->setObjectName(QStringLiteral("print"));
+    QAction* refresh = bar.addAction(QIcon(), QString());
+    refresh->setObjectName(QStringLiteral("refresh"));
+    refresh->setToolTip(QStringLiteral("Обновить"));
+    const struct {
+        const QToolBar* bar;
+        const char* key;
+        const char* line;
+    } cases[] = {
+        {&bar, "print", "Кнопка тулбара Печать (Справочник)"},
+        {&bar, "refresh", "Кнопка тулбара Обновить (Справочник)"},
+        {&bar, "missing", "Кнопка тулбара  (Справочник)"},
+        {nullptr, "print", "Кнопка тулбара  (Справочник)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QFile::remove(dir.file("logger"));
+        LogToolButton(c.bar, QString::fromLatin1(c.key), QStringLiteral("Справочник"));
+        EXPECT_EQ(QString::fromUtf8(testutil::readFile(dir.file("logger"))),
+                  QStringLiteral("11.12.2026 (9:05:03): ") + QString::fromUtf8(c.line) + u'\n');
+    }
 }
 
 TEST_F(UsageLog, RotatesOnlyAboveFifteenMegabytesToTheHundredth) {
@@ -153,6 +187,34 @@ TEST(SmallUtilities, ShiftChars) {
     EXPECT_EQ(ShiftChars(QStringLiteral("АБ")), QStringLiteral("БВ"));
     EXPECT_EQ(ShiftChars(QStringLiteral("я")), QString());  // code 255 would pass the code page
     EXPECT_EQ(ShiftChars(QString()), QString());
+    // Characters the code page has no place for, and those that take two places, are left out.
+    EXPECT_EQ(ShiftChars(QStringLiteral("a\u4e2d\U0001F600b")), QStringLiteral("bc"));
+}
+
+// A check box takes a stored state as the number it shows: 0, 1 or 2 (the third state, which the box then offers);
+// a text that is no number, or a number past the three states, is refused with the error a caller can tell.
+TEST(SmallUtilities, ACheckBoxTakesOnlyTheStatesItHas) {
+    const struct {
+        const char* stored;
+        int error;  // 0: taken
+        Qt::CheckState state;
+    } cases[] = {
+        {"0", 0, Qt::Unchecked}, {" 1 ", 0, Qt::Checked}, {"2", 0, Qt::PartiallyChecked},
+        {"да", 13, Qt::Checked},  {"3", 380, Qt::Checked}, {"-1", 380, Qt::Checked},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QCheckBox box;
+        box.setCheckState(Qt::Checked);
+        try {
+            SetBoxValue(&box, QString::fromUtf8(c.stored));
+            EXPECT_EQ(c.error, 0);
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.error);
+        }
+        EXPECT_EQ(box.checkState(), c.state);
+        EXPECT_EQ(BoxValue(&box), c.state == Qt::PartiallyChecked ? 2 : c.state == Qt::Checked ? 1 : 0);
+    }
 }
 
 TEST(SmallUtilities, TagToggleCycles) {
@@ -206,4 +268,45 @@ TEST(SmallUtilities, CloseRsClosesAndClears) {
     rs->throws = true;
     CloseRs(rs);  // the error is ignored
     EXPECT_EQ(rs, nullptr);
+}
+
+// A full disk is told naming the file the program knows of: the one the command wrote, else the open file, else the
+// file chosen at the start; with none known the message names none, and says what was not saved only when it was
+// told.
+TEST(DiskFullMessage, NamesTheFileTheProgramKnowsOf) {
+    testutil::TempAppDir dir;
+    const QString open = dir.file(QStringLiteral("Открытая.db"));
+    const QString head = QStringLiteral("Недостаточно места на диске, где находится файл базы данных");
+    const QString tail = QStringLiteral("Освободите место на диске и повторите.");
+    const struct {
+        const char* name;
+        QString path;
+        bool dbOpen;
+        QString pathBD;
+        QString notSaved;
+        QString text;
+    } cases[] = {
+        {"the file written", QStringLiteral("/данные/Копия.db"), true, QStringLiteral("/данные/Выбранная.db"),
+         QStringLiteral("Копия не сохранена."),
+         head + QStringLiteral(" «/данные/Копия.db». Копия не сохранена. ") + tail},
+        {"the open file", QString(), true, QStringLiteral("/данные/Выбранная.db"), QString(),
+         head + QStringLiteral(" «") + open + QStringLiteral("». ") + tail},
+        {"the file chosen", QString(), false, QStringLiteral("/данные/Выбранная.db"), QString(),
+         head + QStringLiteral(" «/данные/Выбранная.db». ") + tail},
+        {"no file known", QString(), false, QString(), QStringLiteral("Ничего не сохранено."),
+         head + QStringLiteral(". Ничего не сохранено. ") + tail},
+    };
+    testutil::Override<QString> pathKept(PathBD, QString());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PathBD = c.pathBD;
+        if (c.dbOpen) {
+            DB = std::make_unique<dao::Database>();
+            DB->Create(open);
+        }
+        EXPECT_EQ(DiskFullText(c.notSaved, c.path), c.text);
+        if (DB) DB->Close();
+        DB.reset();
+        QFile::remove(open);
+    }
 }

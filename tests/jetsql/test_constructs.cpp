@@ -471,6 +471,66 @@ const Case kRarerForms[] = {
      "DELETE D.* FROM SPOTD, (SELECT IDG FROM SPGRUP) AS D WHERE SPOTD.IDO=D.IDG", "ERROR 3128 Укажите таблицу"},
 };
 
+// The last few forms: a memo where a text is expected, Null where a mask or a first day is expected, the
+// comparison mode of InStr, aggregates the dialect has but the translation does not, and names and numbers the
+// reader refuses.
+const Case kLastForms[] = {
+    {"Nz of a memo gives the empty text, not 0", "SELECT \"[\" & Nz(ADRESS) & \"]\" FROM SPPREP ORDER BY IDP",
+     "[];[]"},
+    {"a memo and a text joined with +", "SELECT Nz(ADRESS) + FAMIO, FAMIO + ADRESS FROM SPPREP WHERE IDP=12",
+     "Иванов И.И.|NULL"},
+    {"InStr with the comparison mode", "SELECT InStr(1,\"abc\",\"b\",1), InStr(2,\"abcb\",\"b\",0) FROM RASP",
+     "2|2"},
+    {"StDev is refused", "SELECT StDev(IDG) FROM SPGRUP", "ERROR 3000 Эта конструкция SQL"},
+    {"Var is refused", "SELECT Var(IDG) FROM SPGRUP", "ERROR 3000 Эта конструкция SQL"},
+    {"Format with a Null mask", "SELECT Format(1.5,Null), Format(DAT1,Null) FROM SPRASP WHERE IDR=1",
+     "1,5|06.09.1999"},
+    {"date parts and numbers of Null", "SELECT Month(Null), Day(Null), Minute(Null), Second(Null), Fix(Null), "
+     "Sgn(Null) FROM RASP", "NULL|NULL|NULL|NULL|NULL|NULL"},
+    {"Weekday with a first day below Sunday", "SELECT Weekday(#10/14/2026#,-1) FROM RASP",
+     "ERROR Недопустимый вызов процедуры"},
+    {"DatePart of the weekday from Monday and from Null",
+     "SELECT DatePart(\"w\",#10/14/2026#,2), DatePart(\"w\",#10/14/2026#,Null) FROM RASP", "3|4"},
+    {"a cross-tab's listed values in parentheses",
+     "TRANSFORM Count(ID) SELECT IDP FROM UROKI WHERE IDR=0 GROUP BY IDP PIVOT IDA IN ((5), (6))",
+     "12|4|NULL;14|NULL|1", "IDP|5|6"},
+    {"a cross-tab over dates with a listed text",
+     "TRANSFORM Count(ID) SELECT IDP FROM UROKI WHERE IDR=0 GROUP BY IDP PIVOT DAT IN (\"x\")", "12|NULL;14|NULL",
+     "IDP|x"},
+    {"a date whose day is no number", "SELECT #10/xx/2026# FROM RASP", "ERROR 3075 Синтаксическая ошибка в дате"},
+    {"UPDATE of a derived table", "UPDATE (SELECT * FROM SPGRUP) SET NAIM = 'a'", "ERROR 3073 Операция требует обновляемого запроса"},
+    {"UPDATE setting a value that is no column", "UPDATE SPGRUP SET 1 = 2", "ERROR 3075 Синтаксическая ошибка"},
+    {"a name of four parts", "SELECT SPGRUP.NAIM.X.Y FROM SPGRUP",
+     "ERROR 3075 Синтаксическая ошибка (пропущен оператор) в выражении запроса «.Y FROM SPGRUP»"},
+    {"Count of * and more", "SELECT Count(*, 1) FROM UROKI",
+     "ERROR 3075 Синтаксическая ошибка (пропущен оператор) в выражении запроса «*, 1) FROM UROKI»"},
+    {"aliases naming each other", "SELECT B + 1 AS A, A + 1 AS B FROM RASP",
+     "ERROR 3000 Циклическая ссылка через псевдоним «A»"},
+    {"a query in parentheses with its own order", "(SELECT IDG FROM SPGRUP ORDER BY IDG DESC)", "7;5"},
+    {"all the columns of a table named with !", "SELECT Count(*) FROM (SELECT SPGRUP!* FROM SPGRUP)", "2"},
+    {"a number with an exponent mark and no exponent", "SELECT 2e FROM RASP",
+     "ERROR 3075 Синтаксическая ошибка (пропущен оператор) в выражении запроса «e FROM RASP»"},
+    {"a number with an exponent sign and no exponent", "SELECT 2e+ FROM RASP",
+     "ERROR 3075 Синтаксическая ошибка (пропущен оператор) в выражении запроса «e+ FROM RASP»"},
+    {"a name neither a subquery nor its outer query has", "SELECT (SELECT NOSUCH FROM SPOTD WHERE IDO=3) FROM RASP",
+     "ERROR no such column: NOSUCH"},
+    {"a table neither a subquery nor its outer query has", "SELECT (SELECT X.NOSUCH FROM SPOTD WHERE IDO=3) FROM RASP",
+     "ERROR no such column: X.NOSUCH"},
+    {"an unknown name in brackets", "SELECT [Мой столбец] FROM RASP", "ERROR no such column: Мой столбец"},
+    {"a derived table's column named by the column it came from",
+     "SELECT D.NAIM FROM (SELECT SPGRUP.NAIM AS N, IDG FROM SPGRUP) AS D ORDER BY D.IDG", "ИС-11;ЭК-31"},
+    {"a derived table's column named by the derived table, its table and column",
+     "SELECT Q.SPGRUP.NAIM FROM SPOTD, (SELECT SPGRUP.NAIM, IDG FROM SPGRUP) AS Q WHERE SPOTD.IDO=3 ORDER BY Q.IDG",
+     "ИС-11;ЭК-31"},
+    {"a derived table's column named by the derived table, another name and the column",
+     "SELECT Q.X.NAIM FROM (SELECT NAIM, IDG FROM SPGRUP) AS Q ORDER BY Q.IDG", "ИС-11;ЭК-31"},
+    {"IIf of a text and a memo joined with +", "SELECT IIf(IDP=12, FAMIO, ADRESS) + \"!\" FROM SPPREP ORDER BY IDP",
+     "Иванов И.И.!;NULL"},
+    {"a moment less its day is under a day", "SELECT Now() - Date() < 1, Now() - Date() >= 0 FROM RASP", "-1|-1"},
+    {"TOP without a number", "SELECT TOP IDG FROM SPGRUP",
+     "ERROR 3075 Синтаксическая ошибка (пропущен оператор) в выражении запроса «TOP IDG FROM SPGRUP»"},
+};
+
 // Runs each case on the fixture and compares its rows (or its error's beginning) and its column names.
 template <size_t N>
 void expectCases(const Case (&cases)[N]) {
@@ -508,6 +568,8 @@ TEST(JetConstructs, NamesAndKinds) { expectCases(kNamesAndKinds); }
 TEST(JetConstructs, ArgumentCounts) { expectCases(kArgumentCounts); }
 
 TEST(JetConstructs, RarerForms) { expectCases(kRarerForms); }
+
+TEST(JetConstructs, LastForms) { expectCases(kLastForms); }
 
 TEST(JetConstructs, WritesChangeTheRightRows) {
     struct Write {

@@ -2,6 +2,8 @@
 // lookups.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -243,4 +245,62 @@ TEST_F(Lists, ListsAndHolidaysWhoseTableIsGoneComeUpEmptyAndAreLogged) {
     // The tables back, the list fills again.
     FillList(&combo, 8, false);
     EXPECT_EQ(combo.count(), 1);
+}
+
+// A teacher's department key written by another program as no whole number names no department; a figure with
+// spaces round it is still the number it shows.
+TEST_F(Lists, ADepartmentKeyThatIsNoWholeNumberNamesNoDepartment) {
+    const qint32 ivanov = one("SELECT IDP FROM SPPREP WHERE FAMIO='Иванов И.И.'", "IDP").toInt();
+    const struct {
+        const char* stored;  // the SQLite value
+        qint32 key;
+    } cases[] = {{"NULL", 0}, {"'кафедра'", 0}, {"1e12", 0}, {"'1e400'", 0}, {"' 7 '", 7}, {"7", 7}};
+    DB->BeginTrans();
+    // Values the program never writes itself: the layer's type checks are taken off for the transaction.
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           "DROP TRIGGER IF EXISTS \"_jet_chk_SPPREP_i\"; DROP TRIGGER IF EXISTS \"_jet_chk_SPPREP_u\";",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QByteArray sql = "UPDATE SPPREP SET IDK = " + QByteArray(c.stored) + " WHERE IDP = " +
+                               QByteArray::number(ivanov) + ";";
+        ASSERT_EQ(sqlite3_exec(DB->handle(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(GetNaim(ListDepartmentOfTeacher, ivanov), QVariant(c.key));
+    }
+    DB->Rollback();
+}
+
+// Without a file open, or with the file closed, the lookups and lists answer nothing instead of failing, and leave
+// no error in the usage log: there is nothing to look in.
+TEST(NoFile, LookupsAndListsAnswerNothing) {
+    const auto expectNothing = [](const char* what, const QString& log) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(RecCount(QStringLiteral("SELECT * FROM SPPREP;")), 0);
+        EXPECT_EQ(GetFieldValue(QStringLiteral("SELECT * FROM SPPREP;"), QStringLiteral("FAMIO")),
+                  QVariant(QStringLiteral("")));
+        EXPECT_EQ(HolidayName(7, 1), std::nullopt);
+        EXPECT_TRUE(HolidayKeys().isEmpty());
+        QComboBox combo;
+        combo.addItem(QStringLiteral("прежняя"));
+        FillList(&combo, ListTeachers, false);
+        EXPECT_EQ(combo.count(), 0);
+        EXPECT_FALSE(ChooseProject(&combo, 1));
+        QTreeWidget view;
+        FillLVGroups(&view, 8);
+        EXPECT_EQ(view.topLevelItemCount(), 0);
+        EXPECT_FALSE(QFile::exists(log)) << testutil::readFile(log).toStdString();
+    };
+    {
+        testutil::TempAppDir dir;
+        ASSERT_FALSE(DB);
+        expectNothing("no file", dir.file(QStringLiteral("logger")));
+    }
+    {
+        SchemaDb db;
+        const QString log = QFileInfo(db.path()).absolutePath() + QStringLiteral("/logger");
+        QFile::remove(log);
+        DB->Close();
+        expectNothing("the file closed", log);
+    }
 }

@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include "data/globals.h"
@@ -251,6 +253,22 @@ TEST(Dates, WorkingDateIsTheSettingsRowsOrTheStandIn) {
     rsRasp = std::move(rows);
 }
 
+// A value the settings row refuses (no date for the working date) is not stored: the row keeps its value and takes the
+// next write, and the usage log names the step that wrote.
+TEST(Dates, AValueTheSettingsRowRefusesLeavesItAsItWasAndIsLogged) {
+    SchemaDb db;
+    const QString logger = QFileInfo(db.path()).absolutePath() + QStringLiteral("/logger");
+    ASSERT_TRUE(StoreInSettingsRow(QStringLiteral("DATR"), QDate(2026, 9, 8)));
+    QFile::remove(logger);
+    EXPECT_FALSE(StoreInSettingsRow(QStringLiteral("DATR"), QStringLiteral("не дата")));
+    EXPECT_EQ(WorkingDate(QDate()), QDate(2026, 9, 8));
+    const QString log = QString::fromUtf8(testutil::readFile(logger));
+    EXPECT_TRUE(log.contains(QStringLiteral("Пропущена ошибка")) && log.contains(QStringLiteral("test_weeks.cpp")))
+        << log.toStdString();
+    EXPECT_TRUE(StoreInSettingsRow(QStringLiteral("DATR"), QDate(2026, 9, 9)));
+    EXPECT_EQ(WorkingDate(QDate()), QDate(2026, 9, 9));
+}
+
 TEST(Dates, WeekdayNames) {
     const char* names[] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье"};
     for (int i = 0; i < 7; ++i) {
@@ -280,17 +298,25 @@ TEST(WeekCycle, AWeekShiftStoredAsATextCountsOnlyWhenItIsANumber) {
         const char* fw;  // the SQLite value
         int shift;       // -1: the project's error
         int week;        // of Monday 14 September 2026
+        int error = 13;  // the error when the shift is -1
+        const char* also = nullptr;  // another value of the row spoilt as well
     } cases[] = {
         {"char(160) || '1' || char(160)", 1, 2},  // a figure pasted with its non-breaking spaces
         {"'первая'", -1, 1},
+        // A shift the week number cannot hold is no shift at all: the dates it covers give the error.
+        {"300", -1, 1, 6},
+        {"-1", -1, 1, 6},
+        // A row spoilt twice tells the first of its errors, not the last.
+        {"300", -1, 1, 6, "DAT2 = 'не дата'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fw);
         db.exec(QStringLiteral("DELETE FROM SPRASP;"));
         db.exec(QStringLiteral("INSERT INTO SPRASP (DAT1, DAT2, DEY, FW) VALUES (?, ?, True, 0);"),
                 {QDate(2026, 9, 2), QDate(2027, 6, 30)});
-        ASSERT_EQ(sqlite3_exec(DB->handle(), ("UPDATE SPRASP SET FW = " + QByteArray(c.fw) + ";").constData(), nullptr,
-                               nullptr, nullptr),
+        const QByteArray also = c.also ? ", " + QByteArray(c.also) : QByteArray();
+        ASSERT_EQ(sqlite3_exec(DB->handle(), ("UPDATE SPRASP SET FW = " + QByteArray(c.fw) + also + ";").constData(),
+                               nullptr, nullptr, nullptr),
                   SQLITE_OK);
         int fw = -1;
         QDate d1, d2;
@@ -302,8 +328,9 @@ TEST(WeekCycle, AWeekShiftStoredAsATextCountsOnlyWhenItIsANumber) {
                 GetProject(QDate(2026, 9, 14), fw, d1, d2);
                 ADD_FAILURE() << "no error";
             } catch (const vb::RuntimeError& e) {
-                EXPECT_EQ(e.number(), 13);
-                EXPECT_EQ(e.description(), QStringLiteral("Несоответствие типов"));
+                EXPECT_EQ(e.number(), c.error);
+                EXPECT_EQ(e.description(), c.error == 13 ? QStringLiteral("Несоответствие типов")
+                                                         : QStringLiteral("Переполнение"));
             }
         }
         EXPECT_EQ(NomNed(QDate(2026, 9, 14)), c.week);

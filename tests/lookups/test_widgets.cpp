@@ -392,6 +392,14 @@ TEST(Openers, ChooserHandsTheChoiceOverAndBack) {
     EXPECT_TRUE(link);
     EXPECT_EQ(text.text(), QStringLiteral("ПР-21, ИС-11"));
 
+    // A box with a list shows the choice as its text, whether or not the list holds it.
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.addItem(QStringLiteral("ИС-11"));
+    SetVibNom(kind, count, ids, &combo, 0, false, link, 0);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("ПР-21, ИС-11"));
+    EXPECT_EQ(combo.count(), 1);
+
     // "All": one element that holds no id.
     g_all = true;
     SetVibNom(kind, count, ids, &text, 0, false, link, 0);

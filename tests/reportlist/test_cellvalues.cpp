@@ -55,6 +55,28 @@ TEST(ReportValues, NumbersOfMarksAndDays) {
         {QVariant(QDateTime(QDate(1900, 1, 1), QTime(12, 0))), 2.5},
         {QVariant(QStringLiteral("12,5")), 12.5},
         {QVariant(), 0.0},
+        // Bytes a column of another program's file may hold read as the figures they begin with.
+        {QVariant(QByteArray("7.5 ч")), 7.5},
+        {QVariant(QByteArray("нет")), 0.0},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(ValueNumber(c.value), c.number) << c.value.toString().toStdString();
+}
+
+// The text a cell shows for each kind of value a query gives: a day as the short date, a number with the decimal
+// comma, bytes as the text they hold, nothing for Null.
+TEST(ReportValues, TextsOfEachKindOfValue) {
+    const struct {
+        QVariant value;
+        const char* text;
+    } cases[] = {
+        {QVariant(QDate(2026, 10, 14)), "14.10.2026"},
+        {QVariant(1.5), "1,5"},
+        {QVariant(qlonglong(12)), "12"},
+        {QVariant(QByteArray("ауд. 101")), "ауд. 101"},
+        {QVariant(QByteArray("12")), "12"},
+        {QVariant(), ""},
+        {QVariant(QMetaType(QMetaType::QString)), ""},
+        {QVariant(true), "True"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ValueText(c.value), QString::fromUtf8(c.text)) << c.text;
 }

@@ -187,6 +187,21 @@ TEST_F(FillOtchet2Test, LabelColumnAndNoTotalsRow) {
     EXPECT_EQ(ItemTag(lv.topLevelItem(2)).toInt(), 3);
 }
 
+// A per-row figure whose query cannot run (a file without the table it counts in) leaves the figure blank in every
+// row, the rest of each row as it is, and one line in the usage log that names what failed.
+TEST_F(FillOtchet2Test, APerRowFigureThatCannotBeCountedIsBlankAndLogged) {
+    const QString logger = dir_.file("logger");
+    QFile::remove(logger);
+    FillOtchet2(&lv, sql, presence, 4, captions, fields, sums, totals, 1, 0, "", 0,
+                "SELECT Count(*) AS CNTI2 FROM NOSUCH WHERE IDP=@idp GROUP BY IDP");
+    ASSERT_EQ(lv.topLevelItemCount(), 4);
+    EXPECT_EQ(rowTexts(lv.topLevelItem(0), 7), QStringList({"", "Иванов", "Лекция", "10", " 6", " ", " "}));
+    EXPECT_EQ(lv.topLevelItem(2)->text(6), " ");
+    const QString log = QString::fromUtf8(testutil::readFile(logger));
+    EXPECT_EQ(log.count("Пропущена ошибка"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("NOSUCH")) << log.toStdString();
+}
+
 TEST_F(FillOtchet2Test, NoRecordsGiveAnEmptyList) {
     FillOtchet2(&lv, sql.left(sql.indexOf("ORDER")) + "WHERE SPNAGR.IDN > 100", presence, 4, captions, fields, sums,
                 totals, 2);

@@ -88,9 +88,15 @@ TEST_F(GoToDocTest, SettingsForARow) {
          "False", "5"},
         {"lesson within the rows shown", "15.03.2024", "4", "Иванов", "", "1", "", "3", "0", "10", "0", "15.03.2024",
          "False", "3"},
+        // A subgroup the timetable no longer keeps (the settings allow fewer now) opens on the whole group.
+        {"subgroup beyond those kept", "15.03.2024", "4", "Иванов", "", "5", "", "3", "0", "10", "0", "15.03.2024",
+         "False", "3"},
+        // No date in the row: the board keeps its own first date.
+        {"no date shown", "", "4", "Иванов", "", "", "", "3", "0", "10", "0", "<none>", "False", "3"},
     };
     for (const Case& c : cases) {
         settings::DeleteSetting("User", "UrCur");
+        settings::DeleteSetting("User", "Cur_data");
         if (!c.urCur.isEmpty()) settings::SaveSetting("User", "UrCur", c.urCur);
         DocPos = true;
         row(c.date, c.lesson, c.teacher, c.group, c.subgroup, c.room);

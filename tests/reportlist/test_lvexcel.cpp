@@ -260,3 +260,80 @@ TEST(CellText, ASizeAtWhichTheLongestWordFits) {
         }
     }
 }
+
+// The rows of a printed block grow to the long texts in them: a text merged over two rows shares its height between
+// them, the cells it covers hold nothing of their own, and a hidden row or column stays hidden with its text unseen.
+TEST_F(LVExcelTest, LongTextsRaiseTheirRowsAndLeaveHiddenRowsAndColumnsHidden) {
+    const QString longText = QStringLiteral("очень длинное название дисциплины, которое не входит в ячейку ").repeated(3);
+    const auto fill = [&](bool wrap) {
+        ws->Columns(1).setColumnWidth(10);
+        ws->Columns(2).setColumnWidth(10);
+        ws->Columns(3).setColumnWidth(0);
+        ws->Range("A1:B2").Merge();
+        ws->Cells(1, 1).setValue(longText);
+        ws->Cells(3, 3).setValue(longText);  // a hidden column
+        ws->Cells(4, 1).setValue(longText);  // a hidden row
+        ws->Rows(4).setRowHeight(0);
+        ws->Cells(5, 1).setValue(QStringLiteral("кратко"));
+        if (wrap) ws->Range("A1:C5").setWrapText(true);
+    };
+    const struct {
+        const char* name;
+        bool wrap;
+        std::function<void()> fit;
+        bool shortTextStays;  // a wrapping cell of one line takes a line's height, a text left as it is nothing
+    } cases[] = {
+        {"long texts wrapped", false, [&] { WrapLongTexts(app, 1, 5, 1, 3); }, true},
+        {"wrapping cells fitted", true, [&] { FitWrappedRows(app, 1, 5, 1, 3); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ws = app.Workbooks().Add()->ActiveSheet();
+        fill(c.wrap);
+        const double normal = ws->rowHeight(5);
+        c.fit();
+        EXPECT_GT(ws->rowHeight(1), normal);
+        EXPECT_EQ(ws->rowHeight(2), ws->rowHeight(1));
+        EXPECT_EQ(ws->rowHeight(3), normal);
+        EXPECT_EQ(ws->rowHeight(4), 0);
+        if (c.shortTextStays) {
+            EXPECT_EQ(ws->rowHeight(5), normal);
+        } else {
+            EXPECT_GE(ws->rowHeight(5), normal);
+            EXPECT_LT(ws->rowHeight(5), ws->rowHeight(1));
+        }
+    }
+}
+
+// A day label written upwards raises the rows of its merge until its longest line fits, the rise shared by the rows
+// that are shown; a hidden row of the merge stays hidden, and a label that fits or an empty cell changes nothing.
+TEST_F(LVExcelTest, ATurnedDayLabelRaisesOnlyTheShownRowsOfItsMerge) {
+    const struct {
+        const char* name;
+        QString label;
+        double height;  // of each of rows 1..3 before
+        bool hideMiddle;
+        bool grows;
+    } cases[] = {
+        {"a long label over three rows, one hidden", QStringLiteral("ПОНЕДЕЛЬНИК"), 10, true, true},
+        {"a long label over three rows", QStringLiteral("ПОНЕДЕЛЬНИК"), 10, false, true},
+        {"a label that fits", QStringLiteral("ПН"), 30, false, false},
+        {"an empty cell", QString(), 10, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ws = app.Workbooks().Add()->ActiveSheet();
+        ws->Range("A1:A3").Merge();
+        ws->Cells(1, 1).setValue(c.label);
+        ws->Rows(1, 3).setRowHeight(c.height);
+        if (c.hideMiddle) ws->Rows(2).setRowHeight(0);
+        FitTurnedLabel(app, 1, 1);
+        EXPECT_EQ(ws->rowHeight(2), c.hideMiddle ? 0 : ws->rowHeight(1));
+        EXPECT_EQ(ws->rowHeight(3), ws->rowHeight(1));
+        if (c.grows) {
+            EXPECT_GT(ws->rowHeight(1), c.height);
+        } else {
+            EXPECT_EQ(ws->rowHeight(1), c.height);
+        }
+    }
+}

@@ -169,6 +169,20 @@ TEST(LVColumnWidths, ExpandedColumnTakesItsSubElements) {
     EXPECT_FALSE(more[7].has_value());
 }
 
+// A factor that is no number gives its column no width (the column keeps the one it has); sub-columns of the
+// expanded column that run past the list's headers are left out, the headers before them sized as usual.
+TEST(LVColumnWidths, FactorsThatAreNoNumberAndSubColumnsPastTheHeaders) {
+    const auto word = LVColumnWidths(10000, 3, {0, QStringLiteral("широкий"), 10}, {0, 0, 0}, 0);
+    ASSERT_EQ(word.size(), 3);
+    EXPECT_FALSE(word[1].has_value());
+    EXPECT_FLOAT_EQ(*word[2], 1000);
+    const auto past = LVColumnWidths(10000, 4, {0, 10, QVariantList{40, 50, 20}}, {0, 0, QVariantList{0, 0, 0}}, 2);
+    ASSERT_EQ(past.size(), 4);
+    EXPECT_FLOAT_EQ(*past[1], 1000);
+    EXPECT_FLOAT_EQ(*past[2], 250);
+    EXPECT_FLOAT_EQ(*past[3], 200);
+}
+
 TEST(InitLVSizeLV, HeadersAlignmentsAndWidths) {
     QTreeWidget lv;
     lv.resize(400, 200);  // 6000 twips

@@ -769,6 +769,15 @@ TEST_F(OpenBDTest, MonthFailureEndsTheOpeningWithSuccess) {
     EXPECT_EQ(first(*db, "RASP", "appMajor").toInt(), 0);
     EXPECT_FALSE(db->TableDefs["SPTIPZ"].Indexes.contains("PrimaryKey"));
     EXPECT_EQ(column(*db, "SELECT * FROM SPTIPZ WHERE shname Is Null", "IDZ").size(), 3);
+    db.reset();
+    // Such an opening ends with the file closed: a caller that wanted its connection opens the file itself.
+    ui::Script again{ui::button(ui::vbOK)};
+    OpenBDFailure failure = OpenBDFailure::Refused;
+    DbPtr kept;
+    EXPECT_TRUE(OpenBDKeeping(path, &failure, &kept));
+    EXPECT_EQ(failure, OpenBDFailure::None);
+    EXPECT_FALSE(kept);
+    EXPECT_NO_THROW(openDb(path));
 }
 
 // A later table whose name the file already gives to a stored query of the user's cannot be made: the opening
@@ -874,6 +883,14 @@ TEST_F(OpenBDTest, EachWayOfOpeningTellsItsFailureToTheCaller) {
         EXPECT_EQ(failure, OpenBDFailure::None);
         EXPECT_TRUE(s.asked().empty());
     }
+    {
+        SCOPED_TRACE("a quiet opening that succeeds");
+        ui::Script s;
+        QString why = QStringLiteral("прежнее");
+        EXPECT_TRUE(OpenBDQuietly(path, &why));
+        EXPECT_EQ(why, QStringLiteral("прежнее"));
+        EXPECT_TRUE(s.asked().empty());
+    }
 }
 
 // A write cut off by a crash leaves its journal beside the file. Where no copy can be made to check it in (the
@@ -927,4 +944,25 @@ TEST_F(OpenBDTest, AStartDateThatIsNoDateLeavesTheFirstVariantWithoutItAndSaysSo
                   .count("Первая строка таблицы SPRASP записана без значения поля DAT1: значение DATNT таблицы "
                          "RASP не является датой."),
               1);
+}
+
+// A later table the file already has, whose key column repeats a value, cannot take its primary key: the opening
+// goes on without the key (the table's rows are the user's and stay), and the usage log says what was passed over.
+TEST_F(OpenBDTest, AKeyALaterTableCannotTakeIsLeftOutAndLogged) {
+    createFirstTablesFile();
+    {
+        DbPtr db = openDb(path);
+        db->Execute("CREATE TABLE SPTIPZ (IDZ INTEGER, NAIM TEXT(50), MEMO TEXT(150));");
+        db->Execute(QStringLiteral("INSERT INTO SPTIPZ (IDZ, NAIM) VALUES (1, 'Лекция');"));
+        db->Execute(QStringLiteral("INSERT INTO SPTIPZ (IDZ, NAIM) VALUES (1, 'Практика');"));
+    }
+    const QString logger = dir.file(QStringLiteral("logger"));
+    QFile::remove(logger);
+    EXPECT_TRUE(openExpecting({}));
+    DbPtr db = openDb(path);
+    EXPECT_FALSE(db->TableDefs["SPTIPZ"].Indexes.contains("PrimaryKey"));
+    EXPECT_EQ(column(*db, "SELECT * FROM SPTIPZ ORDER BY NAIM", "shname"), (QStringList{"Лек", "Пр"}));
+    const QString log = QString::fromUtf8(testutil::readFile(logger));
+    EXPECT_TRUE(log.contains(QStringLiteral("Пропущена ошибка")) && log.contains(QStringLiteral("openbd.cpp")))
+        << log.toStdString();
 }
