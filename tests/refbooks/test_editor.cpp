@@ -959,6 +959,32 @@ TEST_F(Editor, ARefusedChangeOfAStoredRowIsStoredByASecondOk) {
     EXPECT_EQ(RecCount("SELECT * FROM SPKAF;"), 1);
 }
 
+// A row deleted (from another window, say) while its editor is open is not reported as saved: each Ok says the
+// row is gone, the editor stays open with the input, and no row comes back.
+TEST_F(Editor, ARowDeletedWhileItsEditorIsOpenIsNotReportedAsSaved) {
+    const int idk = department("Кафедра С");
+    auto ed = edit(7, idk);
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+    DB->Execute("DELETE FROM SPKAF WHERE IDK=?", {idk});
+    ed->Text1[0]->setFocus();
+    ed->Text1[0]->selectAll();
+    QTest::keyClicks(ed->Text1[0], "Chemistry");
+    ASSERT_EQ(ed->Text1[0]->text(), "Chemistry");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::mouseClick(ed->Ok, Qt::LeftButton);
+        EXPECT_EQ(s.messages(), QStringList{"Возникла ошибка при сохранении данных. Проверьте, изменились ли данные "
+                                            "в справочнике. Ошибка: 3167 Запись удалена."});
+        EXPECT_FALSE(ed->unloaded());
+        EXPECT_FALSE(DialOK);
+        EXPECT_EQ(SprVer, 7);
+        EXPECT_EQ(ed->Text1[0]->text(), "Chemistry");
+        EXPECT_EQ(RecCount("SELECT * FROM SPKAF;"), 0);
+    }
+}
+
 }  // namespace
 
 namespace {
