@@ -96,6 +96,53 @@ TEST_F(JournalWindows, MainModeKeepsTheDateInsideTheCycle) {
     EXPECT_EQ(w.picker()->date(), QDate(1999, 9, 1));
 }
 
+// A problem list opened again (after another database file, say) takes back the timetable and the day it showed and
+// reads their problems; a state without a timetable or a day, or of the timetable and day shown, changes nothing
+// and reads nothing again.
+TEST_F(JournalWindows, TheProblemListTakesBackItsTimetableAndDay) {
+    testutil::Override<int> osnIdrKept{OsnIDR};
+    settings::SaveSetting(kUser, "Osn", "False");
+    rsRasp->Edit();
+    rsRasp->setValue("VEROS", 1);
+    rsRasp->Update();
+    const QDate today(2024, 3, 5), wednesday(1999, 9, 8);
+    lesson(today, 1, 1, 1, 0, 0);     // the current timetable's lesson without a classroom
+    lesson(wednesday, 2, 2, 2, 0, 1);  // the main timetable's, likewise
+    frmProb w;
+    ASSERT_FALSE(w.mainMode());
+    const QVariantMap shown = w.viewState();
+    lesson(today, 2, 2, 2, 0, 0);  // a problem the list has not read yet
+    const auto groups = [&w] {
+        QStringList out;
+        for (int r = 0; r < w.list()->topLevelItemCount(); ++r) out << w.list()->topLevelItem(r)->text(1);
+        return out;
+    };
+    QAction* mainButton = w.toolBar()->findChild<QAction*>("keyRas");
+    ASSERT_NE(mainButton, nullptr);
+    const struct {
+        const char* name;
+        QVariantMap state;
+        bool main;
+        QDate day;
+        QStringList groups;
+    } cases[] = {
+        {"no day", {{"mainTimetable", true}}, false, today, {"ИС-11"}},
+        {"a day that is no date", {{"mainTimetable", true}, {"date", "вчера"}}, false, today, {"ИС-11"}},
+        {"no timetable", {{"date", wednesday}}, false, today, {"ИС-11"}},
+        {"the timetable and day shown", shown, false, today, {"ИС-11"}},
+        {"the main timetable's day", {{"mainTimetable", true}, {"date", wednesday}}, true, wednesday, {"ИС-12"}},
+        {"the current timetable's day again", shown, false, today, {"ИС-11", "ИС-12"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.restoreView(c.state);
+        EXPECT_EQ(w.mainMode(), c.main);
+        EXPECT_EQ(mainButton->isChecked(), c.main);
+        EXPECT_EQ(w.picker()->date(), c.day);
+        EXPECT_EQ(groups(), c.groups);
+    }
+}
+
 TEST_F(JournalWindows, ActivationsWithinOneSecondRefreshOnce) {
     settings::SaveSetting(kUser, "Osn", "False");
     const QDate d(2024, 3, 5);

@@ -784,6 +784,38 @@ TEST_F(Editor, ASubgroupTypedAndCtrlEnterStoresTheRowWithIt) {
     EXPECT_EQ(GetFieldValue("SELECT * FROM SPNAGR WHERE IDN=" + QString::number(SprID) + ";", "IDGG").toInt(), 1);
 }
 
+// A subgroup typed and left by Tab switches the tick «Назначать с другими дисциплинами» on, and the whole group
+// (subgroup 0) typed and left switches it off again, before anything is stored.
+TEST_F(Editor, ASubgroupTypedAndLeftByTabSwitchesTheOtherSubjectsTick) {
+    group("А-1");
+    teacher("Смирнова А.А.");
+    term();
+    auto book = workloadBook(1);
+    auto ed = edit(0, 0);
+    ASSERT_FALSE(ed->unloaded());
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    ASSERT_FALSE(ed->Ch1[11]->isEnabled());
+    QLineEdit* box = ed->Cm1[2]->lineEdit();
+    const struct {
+        const char* typed;
+        QString shown;
+        bool on;
+    } cases[] = {{"1", "1", true}, {"0", "0 (группа полностью)", false}, {"2", "2", true}};
+    for (const auto& [typed, shown, on] : cases) {
+        SCOPED_TRACE(typed);
+        box->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 5000));
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_FALSE(box->hasFocus());
+        EXPECT_EQ(ed->Cm1[2]->currentText(), shown);
+        EXPECT_EQ(ed->Ch1[11]->isEnabled(), on);
+    }
+    EXPECT_EQ(RecCount("SELECT * FROM SPNAGR;"), 0);
+}
+
 namespace {
 
 // Enter typed into each kind of field of a shown editor: a list, a date, a tick box and the lesson number go on to

@@ -288,6 +288,52 @@ TEST_F(Window, ASavedRowOfAnotherTeacherBringsTheFilterThere) {
     EXPECT_EQ(w->Спр->topLevelItemCount(), 2);
 }
 
+// A row saved by Insert in the groups' or the classrooms' view brings the filter to the row's group or classroom
+// and stands on it; a row saved without a classroom leaves the classrooms' filter where it was.
+TEST_F(Window, ASavedRowBringsTheFilterToItsGroupOrClassroom) {
+    const int idp = teacher("Смирнова А.А.");
+    const int a = group("А-1"), b = group("Б-2");
+    Load first{idp, a, idd, idt};
+    first.ida = room("101", idt);
+    workload(first);
+    Load elsewhere{idp, b, idd, idt, 10};
+    elsewhere.ida = room("204", idt);
+    const Load roomless{idp, b, idd, idt, 20};
+    const struct {
+        const char* view;
+        Load saved;
+        QString before, after;
+        bool standsOnIt;
+    } cases[] = {
+        {"1", elsewhere, "А-1", "Б-2", true},
+        {"2", elsewhere, "101", "204", true},
+        {"2", roomless, "101", "101", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " → " + c.after.toStdString());
+        settings::SaveSetting("User", "Tip", c.view);
+        settings::SaveSetting("User", "ListIndex", "0");
+        auto w = open(0);
+        w->show();
+        ASSERT_EQ(w->Cm1[0]->currentText(), c.before);
+        int saved = 0;
+        onEditor = [&] {
+            saved = workload(c.saved);
+            DialOK = true;
+            SprID = saved;
+        };
+        w->Спр->setFocus();
+        QTest::keyClick(w->Спр, Qt::Key_Insert);
+        ASSERT_EQ(editorCalls, 1);
+        EXPECT_EQ(w->Cm1[0]->currentText(), c.after);
+        QStringList selected;
+        for (QTreeWidgetItem* item : w->Спр->selectedItems()) selected << item->text(w->def.n());
+        EXPECT_EQ(selected.contains(QString::number(saved)), c.standsOnIt) << selected.join(',').toStdString();
+        DB->Execute("DELETE FROM SPNAGR WHERE IDN=?", {saved});
+        editorCalls = 0;
+    }
+}
+
 TEST_F(Window, DeletingTheWholeWorkload) {
     struct Case {
         const char* name;
