@@ -356,6 +356,30 @@ TEST_F(Editor, ASecondEditorOfTheSameRowIsReadOnly) {
               QStringList{"Не найдена редактируемая запись. Обновите окно (F3), выделите другую строку."});
 }
 
+// F9 or Enter on a row deleted (from another window, say) since the list was read says the row is not found and
+// opens no editor.
+TEST_F(Editor, ACopyOrAnEditOfARowDeletedSinceTheListWasReadSaysItIsNotFound) {
+    const int idk = department("Кафедра Ж");
+    InstallRecordEditor();
+    auto book = open(7);
+    book->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(book.get()));
+    ASSERT_EQ(book->Спр->topLevelItemCount(), 1);
+    DB->Execute("DELETE FROM SPKAF WHERE IDK=?", {idk});
+    for (const auto& [key, word] : {std::pair{Qt::Key_F9, "копируемая"}, std::pair{Qt::Key_Return, "редактируемая"}}) {
+        SCOPED_TRACE(word);
+        book->Спр->setFocus();
+        book->Спр->setCurrentItem(book->Спр->topLevelItem(0));
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::keyClick(book->Спр, key);
+        EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Не найдена %1 запись. Обновите окно (F3), выделите другую "
+                                                           "строку.")
+                                                .arg(QString::fromUtf8(word))});
+        EXPECT_FALSE(DialOK);
+        EXPECT_EQ(RecCount("SELECT * FROM SPKAF;"), 0);
+    }
+}
+
 TEST_F(Editor, IntegerFieldRefusesOnLeavingAndAPhoneStaysEmpty) {
     auto ed = edit(3, 0);
     ed->Text1[1]->setText("Петров П.П.");
