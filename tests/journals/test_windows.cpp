@@ -143,6 +143,41 @@ TEST_F(JournalWindows, TheProblemListTakesBackItsTimetableAndDay) {
     }
 }
 
+// The substitution journal opened again takes back its period a date at a time: a state without a date, or with
+// one that is no date, keeps the date shown, and a state of the period shown reads nothing again.
+TEST_F(JournalWindows, TheSubstitutionJournalTakesBackItsPeriod) {
+    settings::SaveSetting(kUser, "Osn", "False");
+    exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {QDate(2024, 3, 4), QDate(2024, 6, 29)});
+    InvalidateProjectCache();
+    const QDate today(2024, 3, 5), thursday(2024, 3, 7), friday(2024, 3, 8);
+    lesson(today, 2, 1, 1, 0, 0);  // an added lesson of the current timetable
+    lesson(thursday, 3, 2, 2, 0, 0);
+    frmListZam w;
+    ASSERT_EQ(w.picker(0)->date(), today);
+    ASSERT_EQ(w.picker(1)->date(), today);
+    ASSERT_EQ(w.list()->topLevelItemCount(), 1);
+    lesson(today, 4, 2, 2, 0, 0);  // another, not read yet
+    const struct {
+        const char* name;
+        QVariantMap state;
+        QDate from, to;
+        int rows;
+    } cases[] = {
+        {"the period shown", {{"from", today}, {"to", today}}, today, today, 1},
+        {"no dates", {}, today, today, 1},
+        {"the end alone", {{"to", friday}}, today, friday, 3},
+        {"a start that is no date", {{"from", "понедельник"}, {"to", friday}}, today, friday, 3},
+        {"the start alone", {{"from", thursday}}, thursday, friday, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.restoreView(c.state);
+        EXPECT_EQ(w.picker(0)->date(), c.from);
+        EXPECT_EQ(w.picker(1)->date(), c.to);
+        EXPECT_EQ(w.list()->topLevelItemCount(), c.rows);
+    }
+}
+
 TEST_F(JournalWindows, ActivationsWithinOneSecondRefreshOnce) {
     settings::SaveSetting(kUser, "Osn", "False");
     const QDate d(2024, 3, 5);

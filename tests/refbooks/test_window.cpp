@@ -442,6 +442,28 @@ TEST_F(Window, StudentsFilterByGroupAndSubgroup) {
     EXPECT_EQ(w->Метка2[0]->text(), "Г");
 }
 
+// The students' window opened again takes back both its filters, the group and the subgroup, and the order the
+// user chose; the view a state names is the workload's alone and leaves the students' window as it is.
+TEST_F(Window, TheStudentsWindowTakesBackBothFiltersAndItsOrder) {
+    const int a = group("А-1"), b = group("Б-2");
+    for (const char* fam : {"Борисов", "Андреев", "Власов"})
+        add("SPSTUD", "IDS", {{"FAM", fam}, {"IDG", b}, {"IDGG", 1}, {"POL", false}});
+    add("SPSTUD", "IDS", {{"FAM", "Целый"}, {"IDG", b}, {"IDGG", 0}, {"POL", false}});
+    add("SPSTUD", "IDS", {{"FAM", "Чужой"}, {"IDG", a}, {"IDGG", 1}, {"POL", false}});
+    auto w = open(15);
+    ASSERT_EQ(w->Cm1[0]->currentText(), "А-1");
+    ASSERT_EQ(column(w->Спр, 1), QStringList{"Чужой"});
+    w->restoreView({{"view", 1},
+                    {"filter", QVariantList{1, 2, 0}},  // Б-2, subgroup 1; a third entry is no filter's
+                    {"sortColumn", 2},
+                    {"descending", true}});
+    EXPECT_EQ(w->Cm1[0]->currentText(), "Б-2");
+    EXPECT_EQ(w->Cm1[1]->currentText(), "1");
+    EXPECT_EQ(column(w->Спр, 1), (QStringList{"Власов", "Борисов", "Андреев"}));
+    EXPECT_EQ(w->Метка2[0]->text(), "Г");
+    EXPECT_EQ(w->viewState().value("filter"), (QVariantList{1, 2}));
+}
+
 TEST_F(Window, TypingInTheFilterChoosesAndRefills) {
     const int s = teacher("Смирнова А.А.");
     teacher("Андреев Б.Б.");
