@@ -178,6 +178,44 @@ TEST_F(JournalWindows, TheSubstitutionJournalTakesBackItsPeriod) {
     }
 }
 
+// The lesson journal opened again takes back its query and lists its lessons; a state without a query, or with the
+// query it shows, keeps the list as it is and reads nothing again.
+TEST_F(JournalWindows, TheLessonJournalTakesBackItsQuery) {
+    const QDate d(2024, 3, 5);
+    lesson(d, 1, 1, 1, 1, 0);
+    lesson(d, 2, 2, 2, 1, 0);
+    const QString first = SelectListSQL(" WHERE ((UROKI.IDP)=1)"), second = SelectListSQL(" WHERE ((UROKI.IDP)=2)");
+    JurSQL = first;
+    frmUROKI w;
+    w.Form_Activate();
+    ASSERT_EQ(w.listSQL(), first);
+    ASSERT_EQ(w.list()->topLevelItemCount(), 1);
+    lesson(d, 3, 1, 1, 1, 0);  // a lesson of the first teacher the list has not read yet
+    const auto teachers = [&w] {
+        QStringList out;
+        for (int r = 0; r < w.list()->topLevelItemCount(); ++r) out << w.list()->topLevelItem(r)->text(4);
+        return out;
+    };
+    const struct {
+        const char* name;
+        QVariantMap state;
+        QString query;
+        QStringList teachers;
+    } cases[] = {
+        {"no query", {}, first, {"Иванов"}},
+        {"a blank query", {{"query", "  "}}, first, {"Иванов"}},
+        {"the query shown", {{"query", first}}, first, {"Иванов"}},
+        {"another query", {{"query", second}}, second, {"Петров"}},
+        {"the first query again", {{"query", first}}, first, {"Иванов", "Иванов"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.restoreView(c.state);
+        EXPECT_EQ(w.listSQL(), c.query);
+        EXPECT_EQ(teachers(), c.teachers);
+    }
+}
+
 TEST_F(JournalWindows, ActivationsWithinOneSecondRefreshOnce) {
     settings::SaveSetting(kUser, "Osn", "False");
     const QDate d(2024, 3, 5);
