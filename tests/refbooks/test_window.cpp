@@ -2,6 +2,7 @@
 // to the record editor.
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -722,6 +723,64 @@ TEST_F(Window, LettersTypedIntoTheListFindTheRow) {
         ASSERT_EQ(list->selectedItems().size(), 1);
         EXPECT_EQ(list->selectedItems()[0], list->currentItem());
     }
+}
+
+// The teachers' table of an older file, without the column of addresses, still lists its teachers with that column
+// empty; ordered by that column, the refreshed list (Вид → Обновить) keeps every row.
+TEST_F(Window, ATableWithoutOneOfItsColumnsListsItsRowsWithThatColumnEmpty) {
+    teacher("Смирнова А.А.");
+    teacher("Андреев Б.Б.");
+    DB->Execute("ALTER TABLE SPPREP DROP COLUMN ADRESS;");
+    auto w = open(3);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_EQ(w->Спр->headerItem()->text(5), "Адрес");
+    EXPECT_EQ(column(w->Спр, 2), (QStringList{"Андреев Б.Б.", "Смирнова А.А."}));
+    EXPECT_EQ(column(w->Спр, 5), (QStringList{"", ""}));
+    QHeaderView* header = w->Спр->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(5) + header->sectionSize(5) / 2, header->height() / 2));
+    ASSERT_EQ(w->def.SortCol, 6);
+    w->Ref();
+    QStringList names = column(w->Спр, 2);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Андреев Б.Б.", "Смирнова А.А."}));
+    EXPECT_EQ(column(w->Спр, 5), (QStringList{"", ""}));
+}
+
+// Letters typed into the linked rows' list find its rows as in the main list; a space typed after a pause finds
+// nothing and moves nothing.
+TEST_F(Window, LettersTypedIntoTheLinkedRowsListFindTheRow) {
+    const int keptInterval = QApplication::keyboardInputInterval();
+    struct Restore {
+        int v;
+        ~Restore() { QApplication::setKeyboardInputInterval(v); }
+    } restore{keptInterval};
+    QApplication::setKeyboardInputInterval(0);  // every letter after a pause
+    const int idp = teacher("Смирнова А.А.");
+    const int a = workload({idp, group("А-1"), idd, idt});
+    for (const char* g : {"Б-2", "В-3"}) workload({idp, group(g), idd, idt, 72, 36, 0, a});
+    DB->Execute("UPDATE SPNAGR SET IDNN=? WHERE IDN=?", {a, a});
+    auto w = open(0);
+    w->resize(1000, 560);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTreeWidget* list = w->Спр;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    QTreeWidget* linked = w->Спр2;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linked->topLevelItemCount() == 3; }, 5000));
+    linked->setFocus();
+    const auto at = [&] { return linked->currentItem() ? linked->currentItem()->text(2) : QString(); };
+    const struct {
+        const char* typed;
+        const char* row;
+    } steps[] = {{"в", "В-3"}, {" ", "В-3"}, {"б", "Б-2"}, {"а", "А-1"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        typeInto(linked, QString::fromUtf8(step.typed));
+        EXPECT_EQ(at(), QString::fromUtf8(step.row));
+    }
+    EXPECT_EQ(editorCalls, 0);
 }
 
 // The view a workload window hands over when the program reopens it (after another database file, say) comes back
