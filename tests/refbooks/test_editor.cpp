@@ -235,6 +235,29 @@ TEST_F(Editor, UnchangedRowClosesAtOnceAndAnUnchangedCopyIsRefused) {
     EXPECT_EQ(RecCount("SELECT * FROM SPKAF;"), 1);
 }
 
+// A row whose name holds an asterisk still marks its first change, in the title and for the question at closing:
+// the asterisk of the name is no mark of a change.
+TEST_F(Editor, ANameWithAnAsteriskStillMarksTheFirstChange) {
+    const int idk = department("Отдел *");
+    auto ed = edit(7, idk);
+    EXPECT_EQ(ed->windowTitle(), "Кафедра: Отдел *");
+    EXPECT_FALSE(ed->EdModified);
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+    QLineEdit* name = ed->Text1[0];
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, "1");
+    ASSERT_EQ(name->text(), "Отдел *1");
+    EXPECT_TRUE(ed->EdModified);
+    EXPECT_EQ(ed->windowTitle(), "Кафедра: Отдел * *");
+    ui::Script s{ui::button(ui::vbNo)};
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(s.messages(), QStringList{"Сохранить изменения?"});
+    EXPECT_TRUE(ed->unloaded());
+    EXPECT_EQ(GetFieldValue("SELECT * FROM SPKAF;", "NAIM").toString(), "Отдел *");
+}
+
 TEST_F(Editor, TheCounterOfChangesStartsAgainAfter30000) {
     SprVer = 30000;
     auto ed = edit(7, 0);
@@ -594,6 +617,29 @@ TEST_F(Editor, NewStudentTakesTheStudentsWindowsGroup) {
     EXPECT_EQ(ed->Cm1[4]->currentIndex(), 0);
     EXPECT_EQ(ed->Cm1[5]->currentText(), "Мужской");
     EXPECT_EQ(ed->DT1[6]->date(), QDate(2011, 12, 12));
+}
+
+// A stored student opens with the subgroup and the sex the row holds: subgroup 0 is the whole group's item, not
+// an empty list, and a row marked female shows the second item; the editor opens unchanged.
+TEST_F(Editor, AStoredStudentShowsItsSubgroupAndSex) {
+    const int g = group("А-1");
+    const struct {
+        int subgroup;
+        bool female;
+        const char* shownSubgroup;
+        const char* shownSex;
+    } cases[] = {{0, false, "0 (группа полностью)", "Мужской"}, {2, true, "2", "Женский"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shownSubgroup);
+        const int ids = add("SPSTUD", "IDS",
+                            {{"FAM", "Петрова"}, {"IDG", g}, {"IDGG", c.subgroup}, {"POL", c.female}});
+        auto ed = edit(15, ids);
+        ASSERT_FALSE(ed->unloaded());
+        EXPECT_EQ(ed->Cm1[3]->currentText(), "А-1");
+        EXPECT_EQ(ed->Cm1[4]->currentText(), c.shownSubgroup);
+        EXPECT_EQ(ed->Cm1[5]->currentText(), c.shownSex);
+        EXPECT_FALSE(ed->EdModified);
+    }
 }
 
 TEST_F(Editor, BanReasonsUsersProjectsAndGroupsAtOpening) {
