@@ -172,6 +172,9 @@ void LView::RefGr() {
         } else if (Cm1->count() > 0) {
             Cm1->setCurrentIndex(0);
             GrafSelIDG = Cm1->currentData().toInt();
+        } else {
+            // No class to show: none is charted, not the class chosen before it was deleted.
+            GrafSelIDG = 0;
         }
         filling_ = false;
     }

@@ -152,7 +152,12 @@ void LinkNagr(frmSPRAV& w, QTreeWidget* list) {
                 for (const SelectedRow& r : rows) keys << r.key;
                 stream = FreeStreamNumber(keys);
             }
-            const Record ref = workloadRow(rows.first().key).value_or(Record());
+            // The parameters to agree with are those of the first row still there: a row deleted since the list
+            // was read has none, and would refuse the link for parameters no row has.
+            std::optional<Record> first;
+            for (const SelectedRow& r : rows)
+                if ((first = workloadRow(r.key))) break;
+            const Record ref = first.value_or(Record());
             qint32 students = number(ref, "IDGG") == 0 ? groupStudents(qint32(number(ref, "IDG"))) : 0;
             for (const SelectedRow& r : rows) {
                 const std::optional<Record> rec = workloadRow(r.key);

@@ -292,6 +292,41 @@ TEST_F(Chart, WithoutScoresOrDaysTheWindowSaysWhyAndKeepsNoOtherTabsLabels) {
     }
 }
 
+// A file without classes: the class list is empty, no subgroup list shows, and neither tab charts a class, as the
+// user clicks from tab to tab and steps the period.
+TEST_F(Chart, AFileWithoutClassesChartsNoClassOnEitherTab) {
+    mainWeek();
+    add(QDate(2024, 3, 5), 1, 1, 2, 0);
+    exec("DELETE FROM SPGRUP");
+    testutil::Override<qint32> chosenKept(GrafSelIDG, 1);  // chosen in a chart window before the class was deleted
+    settings::SaveSetting("User", "DT1_Nagr", "04.03.2024");
+    settings::SaveSetting("User", "DT2_Nagr", "08.03.2024");
+    GrafFromDoc = false;
+    LView w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const auto nought = [&w] {
+        for (double v : w.chartValues())
+            if (v != 0) return false;
+        return true;
+    };
+    EXPECT_EQ(w.classes()->count(), 0);
+    EXPECT_FALSE(w.subgroups()->isVisible());
+    EXPECT_TRUE(nought());
+    QTest::mouseClick(w.tabs(), Qt::LeftButton, {}, w.tabs()->tabRect(1).center());
+    ASSERT_EQ(w.tabs()->currentIndex(), 1);
+    EXPECT_EQ(w.classes()->count(), 0);
+    EXPECT_FALSE(w.subgroups()->isVisible());
+    EXPECT_TRUE(nought());
+    w.startPicker()->setFocus();
+    QTest::keyClick(w.startPicker(), Qt::Key_Down);
+    EXPECT_TRUE(nought());
+    QTest::mouseClick(w.tabs(), Qt::LeftButton, {}, w.tabs()->tabRect(0).center());
+    ASSERT_EQ(w.tabs()->currentIndex(), 0);
+    EXPECT_TRUE(nought());
+    w.close();
+}
+
 TEST_F(Chart, TheListFactoryMakesTheChartWindow) {
     InstallJournals();
     std::unique_ptr<ChildWindow> w(CreateChildWindow("LView"));

@@ -648,6 +648,29 @@ TEST_F(Register, ARowOpensABoardOnItsGroupOrElseItsTeacher) {
     EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "1");
 }
 
+// A row whose group, or teacher, was deleted since the register was read opens no board and leaves the board's
+// choice as it was.
+TEST_F(Register, ARowWhoseGroupOrTeacherIsGoneOpensNoBoard) {
+    workload(2, 2, 3, 1);
+    frmOsnNagr w;
+    w.Ref();
+    QTreeWidget* list = w.list();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_EQ(boards, 1);
+    settings::SaveSetting(kUser, "Tip", "2");
+    settings::SaveSetting(kUser, "ListIndex", "7");
+    exec("DELETE FROM SPGRUP WHERE IDG=2");
+    QTest::keyClick(list, Qt::Key_Return);
+    list->topLevelItem(0)->setText(2, QString());  // a teacher's row
+    exec("DELETE FROM SPPREP WHERE IDP=2");
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(boards, 1);
+    EXPECT_EQ(settings::GetSetting(kUser, "Tip"), "2");
+    EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "7");
+}
+
 // A refresh of the register whose project or workload can no longer be read says so in the status bar and shows no
 // rows: the rows of the read before are no longer the register's.
 TEST_F(Register, ARefreshThatCannotReadTheRegisterSaysSoAndShowsNoRows) {

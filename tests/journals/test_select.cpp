@@ -100,6 +100,36 @@ TEST_F(Select, TwoTeachersAndTheCurrentLessonsMakeTheWhereTextAndTheCount) {
     EXPECT_EQ(urs, (QList<int>{1, 2}));
 }
 
+// The selection window opened again (after another database file, say) takes back its criteria, their conditions
+// and the count they give; a state of a list of another length (an older program's) changes nothing.
+TEST_F(Select, TheWindowOpenedAgainTakesBackItsCriteriaAndTheirCount) {
+    const QDate d(2024, 3, 5);
+    lesson(d, 1, 1, 7, 1, 0);
+    lesson(d, 2, 1, 9, 1, 0);
+    lesson(d, 4, 1, 1, 1, 0);
+    frmSelect w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QString all = w.Результат->text();
+    edit(w, 1, choose({"Сидоров"}));
+    const QString one = w.Результат->text();
+    ASSERT_EQ(one, "Запросу соответствует 1 занятий (запретов) или 2 часов.");
+    const QVariantMap state = w.viewState();
+    QTest::keyClick(w.Лист, Qt::Key_Delete, Qt::ControlModifier);  // every criterion cleared
+    ASSERT_EQ(w.Результат->text(), all);
+    ASSERT_EQ(w.Лист->topLevelItem(0)->text(1), "");
+
+    QVariantMap older = state;
+    older["texts"] = QStringList{"Сидоров", "", ""};
+    w.restoreView(older);
+    EXPECT_EQ(w.Лист->topLevelItem(0)->text(1), "");
+    EXPECT_EQ(w.Результат->text(), all);
+    w.restoreView(state);
+    EXPECT_EQ(w.Лист->topLevelItem(0)->text(1), "Сидоров");
+    EXPECT_EQ(w.Результат->text(), one);
+    EXPECT_EQ(SelectWhere(frmSelect::UslSQL), " WHERE  (((UROKI.IDP)=7))");
+}
+
 TEST_F(Select, TheListSqlPutsTheMainTimetableFirstThenDateAndLesson) {
     lesson(QDate(2024, 3, 6), 1, 1, 1, 1, 0);
     lesson(QDate(2024, 3, 5), 2, 1, 1, 1, 0);

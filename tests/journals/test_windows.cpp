@@ -96,6 +96,126 @@ TEST_F(JournalWindows, MainModeKeepsTheDateInsideTheCycle) {
     EXPECT_EQ(w.picker()->date(), QDate(1999, 9, 1));
 }
 
+// A problem list opened again (after another database file, say) takes back the timetable and the day it showed and
+// reads their problems; a state without a timetable or a day, or of the timetable and day shown, changes nothing
+// and reads nothing again.
+TEST_F(JournalWindows, TheProblemListTakesBackItsTimetableAndDay) {
+    testutil::Override<int> osnIdrKept{OsnIDR};
+    settings::SaveSetting(kUser, "Osn", "False");
+    rsRasp->Edit();
+    rsRasp->setValue("VEROS", 1);
+    rsRasp->Update();
+    const QDate today(2024, 3, 5), wednesday(1999, 9, 8);
+    lesson(today, 1, 1, 1, 0, 0);     // the current timetable's lesson without a classroom
+    lesson(wednesday, 2, 2, 2, 0, 1);  // the main timetable's, likewise
+    frmProb w;
+    ASSERT_FALSE(w.mainMode());
+    const QVariantMap shown = w.viewState();
+    lesson(today, 2, 2, 2, 0, 0);  // a problem the list has not read yet
+    const auto groups = [&w] {
+        QStringList out;
+        for (int r = 0; r < w.list()->topLevelItemCount(); ++r) out << w.list()->topLevelItem(r)->text(1);
+        return out;
+    };
+    QAction* mainButton = w.toolBar()->findChild<QAction*>("keyRas");
+    ASSERT_NE(mainButton, nullptr);
+    const struct {
+        const char* name;
+        QVariantMap state;
+        bool main;
+        QDate day;
+        QStringList groups;
+    } cases[] = {
+        {"no day", {{"mainTimetable", true}}, false, today, {"ИС-11"}},
+        {"a day that is no date", {{"mainTimetable", true}, {"date", "вчера"}}, false, today, {"ИС-11"}},
+        {"no timetable", {{"date", wednesday}}, false, today, {"ИС-11"}},
+        {"the timetable and day shown", shown, false, today, {"ИС-11"}},
+        {"the main timetable's day", {{"mainTimetable", true}, {"date", wednesday}}, true, wednesday, {"ИС-12"}},
+        {"the current timetable's day again", shown, false, today, {"ИС-11", "ИС-12"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.restoreView(c.state);
+        EXPECT_EQ(w.mainMode(), c.main);
+        EXPECT_EQ(mainButton->isChecked(), c.main);
+        EXPECT_EQ(w.picker()->date(), c.day);
+        EXPECT_EQ(groups(), c.groups);
+    }
+}
+
+// The substitution journal opened again takes back its period a date at a time: a state without a date, or with
+// one that is no date, keeps the date shown, and a state of the period shown reads nothing again.
+TEST_F(JournalWindows, TheSubstitutionJournalTakesBackItsPeriod) {
+    settings::SaveSetting(kUser, "Osn", "False");
+    exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {QDate(2024, 3, 4), QDate(2024, 6, 29)});
+    InvalidateProjectCache();
+    const QDate today(2024, 3, 5), thursday(2024, 3, 7), friday(2024, 3, 8);
+    lesson(today, 2, 1, 1, 0, 0);  // an added lesson of the current timetable
+    lesson(thursday, 3, 2, 2, 0, 0);
+    frmListZam w;
+    ASSERT_EQ(w.picker(0)->date(), today);
+    ASSERT_EQ(w.picker(1)->date(), today);
+    ASSERT_EQ(w.list()->topLevelItemCount(), 1);
+    lesson(today, 4, 2, 2, 0, 0);  // another, not read yet
+    const struct {
+        const char* name;
+        QVariantMap state;
+        QDate from, to;
+        int rows;
+    } cases[] = {
+        {"the period shown", {{"from", today}, {"to", today}}, today, today, 1},
+        {"no dates", {}, today, today, 1},
+        {"the end alone", {{"to", friday}}, today, friday, 3},
+        {"a start that is no date", {{"from", "понедельник"}, {"to", friday}}, today, friday, 3},
+        {"the start alone", {{"from", thursday}}, thursday, friday, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.restoreView(c.state);
+        EXPECT_EQ(w.picker(0)->date(), c.from);
+        EXPECT_EQ(w.picker(1)->date(), c.to);
+        EXPECT_EQ(w.list()->topLevelItemCount(), c.rows);
+    }
+}
+
+// The lesson journal opened again takes back its query and lists its lessons; a state without a query, or with the
+// query it shows, keeps the list as it is and reads nothing again.
+TEST_F(JournalWindows, TheLessonJournalTakesBackItsQuery) {
+    const QDate d(2024, 3, 5);
+    lesson(d, 1, 1, 1, 1, 0);
+    lesson(d, 2, 2, 2, 1, 0);
+    const QString first = SelectListSQL(" WHERE ((UROKI.IDP)=1)"), second = SelectListSQL(" WHERE ((UROKI.IDP)=2)");
+    JurSQL = first;
+    frmUROKI w;
+    w.Form_Activate();
+    ASSERT_EQ(w.listSQL(), first);
+    ASSERT_EQ(w.list()->topLevelItemCount(), 1);
+    lesson(d, 3, 1, 1, 1, 0);  // a lesson of the first teacher the list has not read yet
+    const auto teachers = [&w] {
+        QStringList out;
+        for (int r = 0; r < w.list()->topLevelItemCount(); ++r) out << w.list()->topLevelItem(r)->text(4);
+        return out;
+    };
+    const struct {
+        const char* name;
+        QVariantMap state;
+        QString query;
+        QStringList teachers;
+    } cases[] = {
+        {"no query", {}, first, {"Иванов"}},
+        {"a blank query", {{"query", "  "}}, first, {"Иванов"}},
+        {"the query shown", {{"query", first}}, first, {"Иванов"}},
+        {"another query", {{"query", second}}, second, {"Петров"}},
+        {"the first query again", {{"query", first}}, first, {"Иванов", "Иванов"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.restoreView(c.state);
+        EXPECT_EQ(w.listSQL(), c.query);
+        EXPECT_EQ(teachers(), c.teachers);
+    }
+}
+
 TEST_F(JournalWindows, ActivationsWithinOneSecondRefreshOnce) {
     settings::SaveSetting(kUser, "Osn", "False");
     const QDate d(2024, 3, 5);

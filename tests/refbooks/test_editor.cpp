@@ -235,6 +235,29 @@ TEST_F(Editor, UnchangedRowClosesAtOnceAndAnUnchangedCopyIsRefused) {
     EXPECT_EQ(RecCount("SELECT * FROM SPKAF;"), 1);
 }
 
+// A row whose name holds an asterisk still marks its first change, in the title and for the question at closing:
+// the asterisk of the name is no mark of a change.
+TEST_F(Editor, ANameWithAnAsteriskStillMarksTheFirstChange) {
+    const int idk = department("Отдел *");
+    auto ed = edit(7, idk);
+    EXPECT_EQ(ed->windowTitle(), "Кафедра: Отдел *");
+    EXPECT_FALSE(ed->EdModified);
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+    QLineEdit* name = ed->Text1[0];
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, "1");
+    ASSERT_EQ(name->text(), "Отдел *1");
+    EXPECT_TRUE(ed->EdModified);
+    EXPECT_EQ(ed->windowTitle(), "Кафедра: Отдел * *");
+    ui::Script s{ui::button(ui::vbNo)};
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(s.messages(), QStringList{"Сохранить изменения?"});
+    EXPECT_TRUE(ed->unloaded());
+    EXPECT_EQ(GetFieldValue("SELECT * FROM SPKAF;", "NAIM").toString(), "Отдел *");
+}
+
 TEST_F(Editor, TheCounterOfChangesStartsAgainAfter30000) {
     SprVer = 30000;
     auto ed = edit(7, 0);
@@ -354,6 +377,30 @@ TEST_F(Editor, ASecondEditorOfTheSameRowIsReadOnly) {
     EXPECT_TRUE(gone->unloaded());
     EXPECT_EQ(missing.messages(),
               QStringList{"Не найдена редактируемая запись. Обновите окно (F3), выделите другую строку."});
+}
+
+// F9 or Enter on a row deleted (from another window, say) since the list was read says the row is not found and
+// opens no editor.
+TEST_F(Editor, ACopyOrAnEditOfARowDeletedSinceTheListWasReadSaysItIsNotFound) {
+    const int idk = department("Кафедра Ж");
+    InstallRecordEditor();
+    auto book = open(7);
+    book->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(book.get()));
+    ASSERT_EQ(book->Спр->topLevelItemCount(), 1);
+    DB->Execute("DELETE FROM SPKAF WHERE IDK=?", {idk});
+    for (const auto& [key, word] : {std::pair{Qt::Key_F9, "копируемая"}, std::pair{Qt::Key_Return, "редактируемая"}}) {
+        SCOPED_TRACE(word);
+        book->Спр->setFocus();
+        book->Спр->setCurrentItem(book->Спр->topLevelItem(0));
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::keyClick(book->Спр, key);
+        EXPECT_EQ(s.messages(), QStringList{QStringLiteral("Не найдена %1 запись. Обновите окно (F3), выделите другую "
+                                                           "строку.")
+                                                .arg(QString::fromUtf8(word))});
+        EXPECT_FALSE(DialOK);
+        EXPECT_EQ(RecCount("SELECT * FROM SPKAF;"), 0);
+    }
 }
 
 TEST_F(Editor, IntegerFieldRefusesOnLeavingAndAPhoneStaysEmpty) {
@@ -572,6 +619,29 @@ TEST_F(Editor, NewStudentTakesTheStudentsWindowsGroup) {
     EXPECT_EQ(ed->DT1[6]->date(), QDate(2011, 12, 12));
 }
 
+// A stored student opens with the subgroup and the sex the row holds: subgroup 0 is the whole group's item, not
+// an empty list, and a row marked female shows the second item; the editor opens unchanged.
+TEST_F(Editor, AStoredStudentShowsItsSubgroupAndSex) {
+    const int g = group("А-1");
+    const struct {
+        int subgroup;
+        bool female;
+        const char* shownSubgroup;
+        const char* shownSex;
+    } cases[] = {{0, false, "0 (группа полностью)", "Мужской"}, {2, true, "2", "Женский"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shownSubgroup);
+        const int ids = add("SPSTUD", "IDS",
+                            {{"FAM", "Петрова"}, {"IDG", g}, {"IDGG", c.subgroup}, {"POL", c.female}});
+        auto ed = edit(15, ids);
+        ASSERT_FALSE(ed->unloaded());
+        EXPECT_EQ(ed->Cm1[3]->currentText(), "А-1");
+        EXPECT_EQ(ed->Cm1[4]->currentText(), c.shownSubgroup);
+        EXPECT_EQ(ed->Cm1[5]->currentText(), c.shownSex);
+        EXPECT_FALSE(ed->EdModified);
+    }
+}
+
 TEST_F(Editor, BanReasonsUsersProjectsAndGroupsAtOpening) {
     {
         auto ed = edit(9, 0);
@@ -784,6 +854,38 @@ TEST_F(Editor, ASubgroupTypedAndCtrlEnterStoresTheRowWithIt) {
     EXPECT_EQ(GetFieldValue("SELECT * FROM SPNAGR WHERE IDN=" + QString::number(SprID) + ";", "IDGG").toInt(), 1);
 }
 
+// A subgroup typed and left by Tab switches the tick «Назначать с другими дисциплинами» on, and the whole group
+// (subgroup 0) typed and left switches it off again, before anything is stored.
+TEST_F(Editor, ASubgroupTypedAndLeftByTabSwitchesTheOtherSubjectsTick) {
+    group("А-1");
+    teacher("Смирнова А.А.");
+    term();
+    auto book = workloadBook(1);
+    auto ed = edit(0, 0);
+    ASSERT_FALSE(ed->unloaded());
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    ASSERT_FALSE(ed->Ch1[11]->isEnabled());
+    QLineEdit* box = ed->Cm1[2]->lineEdit();
+    const struct {
+        const char* typed;
+        QString shown;
+        bool on;
+    } cases[] = {{"1", "1", true}, {"0", "0 (группа полностью)", false}, {"2", "2", true}};
+    for (const auto& [typed, shown, on] : cases) {
+        SCOPED_TRACE(typed);
+        box->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 5000));
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_FALSE(box->hasFocus());
+        EXPECT_EQ(ed->Cm1[2]->currentText(), shown);
+        EXPECT_EQ(ed->Ch1[11]->isEnabled(), on);
+    }
+    EXPECT_EQ(RecCount("SELECT * FROM SPNAGR;"), 0);
+}
+
 namespace {
 
 // Enter typed into each kind of field of a shown editor: a list, a date, a tick box and the lesson number go on to
@@ -957,6 +1059,32 @@ TEST_F(Editor, ARefusedChangeOfAStoredRowIsStoredByASecondOk) {
     EXPECT_TRUE(DialOK);
     EXPECT_EQ(GetFieldValue("SELECT * FROM SPKAF;", "NAIM").toString(), "Кафедра Р");
     EXPECT_EQ(RecCount("SELECT * FROM SPKAF;"), 1);
+}
+
+// A row deleted (from another window, say) while its editor is open is not reported as saved: each Ok says the
+// row is gone, the editor stays open with the input, and no row comes back.
+TEST_F(Editor, ARowDeletedWhileItsEditorIsOpenIsNotReportedAsSaved) {
+    const int idk = department("Кафедра С");
+    auto ed = edit(7, idk);
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ed.get()));
+    DB->Execute("DELETE FROM SPKAF WHERE IDK=?", {idk});
+    ed->Text1[0]->setFocus();
+    ed->Text1[0]->selectAll();
+    QTest::keyClicks(ed->Text1[0], "Chemistry");
+    ASSERT_EQ(ed->Text1[0]->text(), "Chemistry");
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::mouseClick(ed->Ok, Qt::LeftButton);
+        EXPECT_EQ(s.messages(), QStringList{"Возникла ошибка при сохранении данных. Проверьте, изменились ли данные "
+                                            "в справочнике. Ошибка: 3167 Запись удалена."});
+        EXPECT_FALSE(ed->unloaded());
+        EXPECT_FALSE(DialOK);
+        EXPECT_EQ(SprVer, 7);
+        EXPECT_EQ(ed->Text1[0]->text(), "Chemistry");
+        EXPECT_EQ(RecCount("SELECT * FROM SPKAF;"), 0);
+    }
 }
 
 }  // namespace

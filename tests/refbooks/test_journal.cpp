@@ -1,6 +1,7 @@
 // The lesson journal of the workload window: the query it hands over and when a journal window opens.
 #include <QAction>
 #include <QApplication>
+#include <QTest>
 #include <QToolBar>
 
 #include "data/lookups.h"
@@ -111,4 +112,55 @@ TEST_F(Journal, AListRowHandsOverItsOwnLessons) {
     w->Спр->setFocus();
     w->Jurnal();
     EXPECT_EQ(JournalProbe::queries.size(), 1);
+}
+
+// In the groups' and the classrooms' views the tool bar hands over the lessons of the group or the classroom the
+// filter has chosen; Ctrl+F9 in the linked rows' list those of the linked row the user clicked.
+TEST_F(Journal, EachViewHandsOverItsObjectsLessonsAndTheLinkedListItsRow) {
+    const int idp = teacher("Смирнова А.А.");
+    const int idg = group("А-1");
+    Load first{idp, idg, idd, idt};
+    first.ida = room("101", idt);
+    const int a = workload(first);
+    const int b = workload({idp, group("Б-2"), idd, idt, 72, 36, 0, a});
+    DB->Execute("UPDATE SPNAGR SET IDNN=? WHERE IDN=?", {a, a});
+    setRasp("VEROS", 2);
+    const auto query = [](const char* column, int key) {
+        return kHead + "2) OR ((UROKI.IDR)=0)) AND ((UROKI.ZP)=FALSE) AND ((UROKI." + column + ")=" +
+               QString::number(key) + ")) ORDER BY UROKI.IDR DESC, UROKI.DAT, UROKI.UR;";
+    };
+    const struct {
+        const char* view;
+        const char* column;
+        int key;
+    } cases[] = {{"1", "IDG", idg}, {"2", "IDA", first.ida}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        JournalProbe::queries.clear();
+        settings::SaveSetting("User", "Tip", c.view);
+        settings::SaveSetting("User", "ListIndex", "0");
+        auto w = open(0);
+        w->show();
+        pressJournalButton(*w);
+        EXPECT_EQ(JournalProbe::queries, QStringList{query(c.column, c.key)});
+    }
+
+    JournalProbe::queries.clear();
+    settings::SaveSetting("User", "Tip", "0");
+    auto w = open(0);
+    w->resize(1000, 560);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTreeWidget* list = w->Спр;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Спр2->topLevelItemCount() == 2; }, 5000));
+    QTreeWidgetItem* linked = nullptr;
+    for (int r = 0; r < 2; ++r)
+        if (w->Спр2->topLevelItem(r)->text(2) == "Б-2") linked = w->Спр2->topLevelItem(r);
+    ASSERT_NE(linked, nullptr);
+    QTest::mouseClick(w->Спр2->viewport(), Qt::LeftButton, {}, w->Спр2->visualItemRect(linked).center());
+    ASSERT_EQ(w->focusWidget(), w->Спр2);
+    QTest::keyClick(w->Спр2, Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(JournalProbe::queries, QStringList{query("IDN", b)});
 }

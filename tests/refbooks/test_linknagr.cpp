@@ -313,3 +313,31 @@ TEST_F(LinkTest, TheCommandWithTheFilterFocusedOnlyRefreshes) {
     EXPECT_EQ(idnn(121), 0);
     EXPECT_EQ(w->Спр->topLevelItemCount(), 3);
 }
+
+// A selected row deleted (from another window, say) since the list was read is left out, whichever row it was: the
+// rows still there are linked, with no refusal for parameters the deleted row no longer has.
+TEST_F(LinkTest, ARowDeletedSinceTheListWasReadIsLeftOut) {
+    for (const int gone : {120, 121, 122}) {
+        SCOPED_TRACE(gone);
+        DB->Execute("DELETE FROM SPNAGR");
+        workloadAt(120, row(g1));
+        workloadAt(121, row(g2));
+        workloadAt(122, row(g3));
+        w = open(0);
+        w->Ref();
+        ASSERT_EQ(w->Спр->topLevelItemCount(), 3);
+        select(*w, w->Спр, {120, 121, 122});
+        DB->Execute("DELETE FROM SPNAGR WHERE IDN=?", {gone});
+        ui::Script s{ui::button(ui::vbYes)};
+        LinkNagr(*w, w->Спр);
+        EXPECT_EQ(s.messages(), QStringList{"Связать выделенные нагрузки?"});
+        QList<int> streams;
+        for (int idn : {120, 121, 122})
+            if (idn != gone) streams << idnn(idn);
+        ASSERT_EQ(streams.size(), 2);
+        EXPECT_GT(streams[0], 0);
+        EXPECT_EQ(streams[1], streams[0]);
+        EXPECT_EQ(count("SELECT * FROM SPNAGR"), 2);
+        EXPECT_EQ(StatusText(), "Связано нагрузок: 2");
+    }
+}

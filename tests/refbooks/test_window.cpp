@@ -2,6 +2,7 @@
 // to the record editor.
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -288,6 +289,52 @@ TEST_F(Window, ASavedRowOfAnotherTeacherBringsTheFilterThere) {
     EXPECT_EQ(w->Спр->topLevelItemCount(), 2);
 }
 
+// A row saved by Insert in the groups' or the classrooms' view brings the filter to the row's group or classroom
+// and stands on it; a row saved without a classroom leaves the classrooms' filter where it was.
+TEST_F(Window, ASavedRowBringsTheFilterToItsGroupOrClassroom) {
+    const int idp = teacher("Смирнова А.А.");
+    const int a = group("А-1"), b = group("Б-2");
+    Load first{idp, a, idd, idt};
+    first.ida = room("101", idt);
+    workload(first);
+    Load elsewhere{idp, b, idd, idt, 10};
+    elsewhere.ida = room("204", idt);
+    const Load roomless{idp, b, idd, idt, 20};
+    const struct {
+        const char* view;
+        Load saved;
+        QString before, after;
+        bool standsOnIt;
+    } cases[] = {
+        {"1", elsewhere, "А-1", "Б-2", true},
+        {"2", elsewhere, "101", "204", true},
+        {"2", roomless, "101", "101", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " → " + c.after.toStdString());
+        settings::SaveSetting("User", "Tip", c.view);
+        settings::SaveSetting("User", "ListIndex", "0");
+        auto w = open(0);
+        w->show();
+        ASSERT_EQ(w->Cm1[0]->currentText(), c.before);
+        int saved = 0;
+        onEditor = [&] {
+            saved = workload(c.saved);
+            DialOK = true;
+            SprID = saved;
+        };
+        w->Спр->setFocus();
+        QTest::keyClick(w->Спр, Qt::Key_Insert);
+        ASSERT_EQ(editorCalls, 1);
+        EXPECT_EQ(w->Cm1[0]->currentText(), c.after);
+        QStringList selected;
+        for (QTreeWidgetItem* item : w->Спр->selectedItems()) selected << item->text(w->def.n());
+        EXPECT_EQ(selected.contains(QString::number(saved)), c.standsOnIt) << selected.join(',').toStdString();
+        DB->Execute("DELETE FROM SPNAGR WHERE IDN=?", {saved});
+        editorCalls = 0;
+    }
+}
+
 TEST_F(Window, DeletingTheWholeWorkload) {
     struct Case {
         const char* name;
@@ -394,6 +441,28 @@ TEST_F(Window, StudentsFilterByGroupAndSubgroup) {
     // The view letter does not switch in the students window.
     w->Метка2_MouseDown(0, 1);
     EXPECT_EQ(w->Метка2[0]->text(), "Г");
+}
+
+// The students' window opened again takes back both its filters, the group and the subgroup, and the order the
+// user chose; the view a state names is the workload's alone and leaves the students' window as it is.
+TEST_F(Window, TheStudentsWindowTakesBackBothFiltersAndItsOrder) {
+    const int a = group("А-1"), b = group("Б-2");
+    for (const char* fam : {"Борисов", "Андреев", "Власов"})
+        add("SPSTUD", "IDS", {{"FAM", fam}, {"IDG", b}, {"IDGG", 1}, {"POL", false}});
+    add("SPSTUD", "IDS", {{"FAM", "Целый"}, {"IDG", b}, {"IDGG", 0}, {"POL", false}});
+    add("SPSTUD", "IDS", {{"FAM", "Чужой"}, {"IDG", a}, {"IDGG", 1}, {"POL", false}});
+    auto w = open(15);
+    ASSERT_EQ(w->Cm1[0]->currentText(), "А-1");
+    ASSERT_EQ(column(w->Спр, 1), QStringList{"Чужой"});
+    w->restoreView({{"view", 1},
+                    {"filter", QVariantList{1, 2, 0}},  // Б-2, subgroup 1; a third entry is no filter's
+                    {"sortColumn", 2},
+                    {"descending", true}});
+    EXPECT_EQ(w->Cm1[0]->currentText(), "Б-2");
+    EXPECT_EQ(w->Cm1[1]->currentText(), "1");
+    EXPECT_EQ(column(w->Спр, 1), (QStringList{"Власов", "Борисов", "Андреев"}));
+    EXPECT_EQ(w->Метка2[0]->text(), "Г");
+    EXPECT_EQ(w->viewState().value("filter"), (QVariantList{1, 2}));
 }
 
 TEST_F(Window, TypingInTheFilterChoosesAndRefills) {
@@ -654,6 +723,64 @@ TEST_F(Window, LettersTypedIntoTheListFindTheRow) {
         ASSERT_EQ(list->selectedItems().size(), 1);
         EXPECT_EQ(list->selectedItems()[0], list->currentItem());
     }
+}
+
+// The teachers' table of an older file, without the column of addresses, still lists its teachers with that column
+// empty; ordered by that column, the refreshed list (Вид → Обновить) keeps every row.
+TEST_F(Window, ATableWithoutOneOfItsColumnsListsItsRowsWithThatColumnEmpty) {
+    teacher("Смирнова А.А.");
+    teacher("Андреев Б.Б.");
+    DB->Execute("ALTER TABLE SPPREP DROP COLUMN ADRESS;");
+    auto w = open(3);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_EQ(w->Спр->headerItem()->text(5), "Адрес");
+    EXPECT_EQ(column(w->Спр, 2), (QStringList{"Андреев Б.Б.", "Смирнова А.А."}));
+    EXPECT_EQ(column(w->Спр, 5), (QStringList{"", ""}));
+    QHeaderView* header = w->Спр->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(5) + header->sectionSize(5) / 2, header->height() / 2));
+    ASSERT_EQ(w->def.SortCol, 6);
+    w->Ref();
+    QStringList names = column(w->Спр, 2);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Андреев Б.Б.", "Смирнова А.А."}));
+    EXPECT_EQ(column(w->Спр, 5), (QStringList{"", ""}));
+}
+
+// Letters typed into the linked rows' list find its rows as in the main list; a space typed after a pause finds
+// nothing and moves nothing.
+TEST_F(Window, LettersTypedIntoTheLinkedRowsListFindTheRow) {
+    const int keptInterval = QApplication::keyboardInputInterval();
+    struct Restore {
+        int v;
+        ~Restore() { QApplication::setKeyboardInputInterval(v); }
+    } restore{keptInterval};
+    QApplication::setKeyboardInputInterval(0);  // every letter after a pause
+    const int idp = teacher("Смирнова А.А.");
+    const int a = workload({idp, group("А-1"), idd, idt});
+    for (const char* g : {"Б-2", "В-3"}) workload({idp, group(g), idd, idt, 72, 36, 0, a});
+    DB->Execute("UPDATE SPNAGR SET IDNN=? WHERE IDN=?", {a, a});
+    auto w = open(0);
+    w->resize(1000, 560);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTreeWidget* list = w->Спр;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+    QTreeWidget* linked = w->Спр2;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return linked->topLevelItemCount() == 3; }, 5000));
+    linked->setFocus();
+    const auto at = [&] { return linked->currentItem() ? linked->currentItem()->text(2) : QString(); };
+    const struct {
+        const char* typed;
+        const char* row;
+    } steps[] = {{"в", "В-3"}, {" ", "В-3"}, {"б", "Б-2"}, {"а", "А-1"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        typeInto(linked, QString::fromUtf8(step.typed));
+        EXPECT_EQ(at(), QString::fromUtf8(step.row));
+    }
+    EXPECT_EQ(editorCalls, 0);
 }
 
 // The view a workload window hands over when the program reopens it (after another database file, say) comes back

@@ -897,6 +897,9 @@ void Recordset::Update() {
             sqlite3_bind_int64(st, int(values.size()) + 1, r.rowid);
             const int rc = sqlite3_step(st);
             if (rc != SQLITE_DONE) failSqlite(db->db, rc);
+            // A row deleted since it was read (by another window or program) takes no change: said, not passed over.
+            r.gone = sqlite3_changes(db->db) == 0;
+            if (r.gone) fail(3167, jetText(3167));
             for (int i = 0; i < d_->cols.size(); ++i)
                 if (d_->dirty[i]) r.values[i] = d_->buffer[i];
             r.stamp = 0;
