@@ -389,6 +389,18 @@ TEST_F(DbTest, EngineErrorsSpeakRussianAndKeepTheirNumbers) {
              open->Execute(QStringLiteral("UPDATE T SET TX = 'b'"));
          },
          3035, QStringLiteral("Недостаточно места на диске. (…")},
+        {"a statement the engine cannot read",
+         [&] {
+             reopen();
+             open->ExecuteNative(QStringLiteral("SELEC TX FROM T"));
+         },
+         3075, QStringLiteral("Синтаксическая ошибка в выражении запроса. (…")},
+        {"a statement of nothing but a comment",
+         [&] {
+             reopen();
+             open->ExecuteNative(QStringLiteral("-- nothing to run"));
+         },
+         3000, QStringLiteral("Пустая инструкция SQL.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -218,6 +218,29 @@ TEST_F(RsTest, ASetSeesAChangeTheEngineMadeWithoutTellingItsRows) {
     EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("NAIM")); }), 3167);
 }
 
+// Rows another statement deleted stay in a set that read them before, and a search passes over them, the first
+// time it meets them and again once they are known to be gone; a field of one still reads as deleted.
+TEST_F(RsTest, SearchesPassOverRowsDeletedElsewhere) {
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI ORDER BY IDH"), dao::dbOpenDynaset);
+    ASSERT_EQ(rs->RecordCount(), 7);
+    db->Execute(QStringLiteral("DELETE FROM HOLI WHERE DAY = 1"));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        rs->FindFirst(QStringLiteral("MN = 5"));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("9.5"));
+        rs->FindNext(QStringLiteral("MN = 5"));
+        EXPECT_TRUE(rs->NoMatch());
+        rs->FindLast(QStringLiteral("MN < 5"));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("8.3"));
+    }
+    rs->MoveFirst();
+    rs->MoveNext();  // the row 1.1
+    EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("NAIM")); }), 3167);
+    EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("DAY")); }), 3167);
+}
+
 TEST_F(RsTest, FieldsByNameCaseAndQualifiedNames) {
     db->Execute(QStringLiteral("INSERT INTO SPKAF (NAIM) VALUES ('Кафедра')"));
     db->Execute(QStringLiteral("INSERT INTO SPPREP (IDK, MEMO) VALUES (1, 'Преподаватель')"));
@@ -493,6 +516,7 @@ TEST_F(RsTest, FieldReferencesConvertTheirValues) {
     EXPECT_EQ((*rs)[QStringLiteral("ZP")].toDouble(), -1.0);
     EXPECT_EQ((*rs)[QStringLiteral("ZP")].toInt(), -1);
     EXPECT_TRUE((*rs)[QStringLiteral("ZP")].toBool());
+    EXPECT_EQ((*rs)[QStringLiteral("ZP")].toLongLong(), -1);
     // Whole numbers read as they are, in either form.
     EXPECT_EQ((*rs)[QStringLiteral("UR")].toLongLong(), 3);
     EXPECT_EQ((*rs)[QStringLiteral("UR")].toDouble(), 3.0);

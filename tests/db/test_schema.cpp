@@ -175,6 +175,13 @@ TEST_F(DbTest, DdlErrorsCarryJetNumbersAndChangeNothing) {
         {"CREATE INDEX I ON T (L) WITH PRIMARY OR IGNORE NULL", 3290},
         {"ALTER TABLE T ADD COLUMN Z TEXT(300)", 3293},
         {"DROP VIEW T", 3295},
+        // Constraints alone make no table; a blank name; a quote never closed after the statement; index options
+        // run together without AND with an unknown one among them; an index dropped without its table.
+        {"CREATE TABLE U (CONSTRAINT PK PRIMARY KEY ([X]))", 3290},
+        {"CREATE TABLE [ ] ([X] INTEGER)", 3290},
+        {"CREATE TABLE U ([X] INTEGER) 'x", 3290},
+        {"CREATE INDEX I ON T (L) WITH DISALLOW NULL IGNORE NULL SORTED", 3290},
+        {"DROP INDEX I T", 3295},
     };
     for (const auto& c : cases) EXPECT_EQ(errorOf([&] { db->Execute(QString::fromUtf8(c.sql)); }), c.error) << c.sql;
     EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("U")));

@@ -374,6 +374,96 @@ TEST(XlModel, DeleteRowsAndColumns) {
     EXPECT_EQ(ws->Cells(31, 4).Value(), QVariant(3.0));
 }
 
+// A cell keeps one line for both its diagonals, as the file does: whichever of them is set last sets the line both
+// show; taking one away leaves the other with its line, and taking away one never drawn changes nothing.
+TEST(XlModel, BothDiagonalsOfACellShareOneLine) {
+    struct Case {
+        const char* what;
+        std::function<void(BorderRef)> onUp;  // done to the rising diagonal once the falling one is drawn
+        int upStyle, downStyle, weight, colorIndex;
+    };
+    const Case cases[] = {
+        {"the rising one taken away", [](BorderRef b) { b.setLineStyle(xlNone); }, xlNone, xlDash, xlThin, 3},
+        {"the rising one drawn thick", [](BorderRef b) { b.setWeight(xlThick); }, xlContinuous, xlContinuous,
+         xlThick, 3},
+        {"the rising one drawn in colour 5", [](BorderRef b) { b.setColorIndex(5); }, xlContinuous, xlContinuous,
+         xlThin, 5},
+        {"the rising one drawn blue", [](BorderRef b) { b.setColor(0xFF0000); }, xlContinuous, xlContinuous, xlThin,
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Application app;
+        Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+        Range cell = ws->Range("B2:C3");
+        cell.Borders(xlDiagonalDown).setLineStyle(xlDash);
+        cell.Borders(xlDiagonalDown).setColorIndex(3);
+        c.onUp(cell.Borders(xlDiagonalUp));
+        for (const char* at : {"B2", "C3"}) {
+            Range one = ws->Range(QString::fromLatin1(at));
+            EXPECT_EQ(one.Borders(xlDiagonalUp).LineStyle(), c.upStyle) << at;
+            EXPECT_EQ(one.Borders(xlDiagonalDown).LineStyle(), c.downStyle) << at;
+            EXPECT_EQ(one.Borders(xlDiagonalDown).Weight(), c.weight) << at;
+            EXPECT_EQ(one.Borders(xlDiagonalDown).ColorIndex(), c.colorIndex) << at;
+        }
+        // The falling one taken away as well leaves no line at all; taking it away again changes nothing.
+        for (int again = 0; again < 2; ++again) cell.Borders(xlDiagonalDown).setLineStyle(xlNone);
+        EXPECT_EQ(cell.Borders(xlDiagonalDown).LineStyle(), xlNone);
+        EXPECT_EQ(cell.Borders(xlDiagonalUp).LineStyle(), c.upStyle == xlNone ? xlNone : xlContinuous);
+    }
+}
+
+// Merged areas move with the cells an insertion or a deletion moves, shrink with what it takes out of them, and
+// go when nothing, or a single cell, is left; an area beside the moved band stays where it is. The shift is
+// either told or left to the block's shape (taller than wide goes sideways).
+TEST(XlModel, MergedAreasFollowInsertedAndDeletedCells) {
+    struct Case {
+        const char* what;
+        const char* merged;
+        std::function<void(Worksheet*)> change;
+        std::vector<Rect> after;
+    };
+    const Case cases[] = {
+        {"cells inserted before it in its row", "C2:D2", [](Worksheet* ws) { ws->Range("B2").Insert(xlShiftToRight); },
+         {{2, 4, 2, 5}}},
+        {"cells inserted after it in its row", "A5:B5", [](Worksheet* ws) { ws->Range("C5").Insert(xlShiftToRight); },
+         {{5, 1, 5, 2}}},
+        {"a tall block inserted after it", "B3:B4", [](Worksheet* ws) { ws->Range("C3:C4").Insert(); },
+         {{3, 2, 4, 2}}},
+        {"a tall block inserted before it", "C3:C4", [](Worksheet* ws) { ws->Range("B3:B4").Insert(); },
+         {{3, 4, 4, 4}}},
+        {"cells inserted above it in its column", "C5:C6", [](Worksheet* ws) { ws->Range("C3").Insert(xlShiftDown); },
+         {{6, 3, 7, 3}}},
+        {"cells inserted below it", "C5:C6", [](Worksheet* ws) { ws->Range("C8").Insert(xlShiftDown); },
+         {{5, 3, 6, 3}}},
+        {"its middle column deleted", "B7:D7", [](Worksheet* ws) { ws->Range("C7").Delete(xlShiftToLeft); },
+         {{7, 2, 7, 3}}},
+        {"cells deleted before it in its row", "C7:D7", [](Worksheet* ws) { ws->Range("A7").Delete(xlShiftToLeft); },
+         {{7, 2, 7, 3}}},
+        {"cells deleted after it in its row", "B7:C7", [](Worksheet* ws) { ws->Range("E7").Delete(xlShiftToLeft); },
+         {{7, 2, 7, 3}}},
+        {"all of it deleted sideways", "C8:D9", [](Worksheet* ws) { ws->Range("C8:D9").Delete(xlShiftToLeft); }, {}},
+        {"one cell of it left in a row", "B10:C10", [](Worksheet* ws) { ws->Range("B10").Delete(xlShiftToLeft); }, {}},
+        {"one column of it left on two rows", "B11:C12", [](Worksheet* ws) { ws->Range("B11:B12").Delete(); },
+         {{11, 2, 12, 2}}},
+        {"its middle row deleted", "B2:B4", [](Worksheet* ws) { ws->Range("B3").Delete(xlUp); }, {{2, 2, 3, 2}}},
+        {"one row of it left across two columns", "B2:C3", [](Worksheet* ws) { ws->Range("B2:C2").Delete(xlUp); },
+         {{2, 2, 2, 3}}},
+        {"one cell of it left in a column", "B2:B3", [](Worksheet* ws) { ws->Range("B2").Delete(xlUp); }, {}},
+        {"cells deleted above it", "B5:B6", [](Worksheet* ws) { ws->Range("B2").Delete(xlUp); }, {{4, 2, 5, 2}}},
+        {"cells deleted in another column", "E2:F2", [](Worksheet* ws) { ws->Range("B3").Delete(xlUp); },
+         {{2, 5, 2, 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Application app;
+        Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+        ws->Range(QString::fromLatin1(c.merged)).Merge();
+        c.change(ws);
+        EXPECT_EQ(ws->merges(), c.after);
+    }
+}
+
 // The teacher print copies a block below itself before filling it and at the end deletes
 // the spare block the last paste left selected.
 TEST(XlModel, PasteSelectsThePastedBlock) {
