@@ -789,3 +789,29 @@ TEST_F(DbTest, WritesAfterTheEngineUndidTheirTransactionAreRefusedNotCommittedAl
     EXPECT_EQ(errorOf([&] { db->CommitTrans(); }), 3034);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 1) << "a write landed alone";
 }
+
+// A file of this program whose catalog lost its table of queries (another program dropped it) is read with its
+// fields as the program made them, in either mode; opened for work it gets the missing table back.
+TEST_F(DbTest, AFileMissingPartOfItsCatalogKeepsItsFieldsTypes) {
+    makeTypes();
+    db->Close();
+    testutil::runAsAnotherProgram(path(), "DROP TABLE _jet_queries;");
+    const QByteArray before = testutil::readFile(path());
+    for (const int mode : {dao::dbReadOnly, dao::dbShared}) {
+        SCOPED_TRACE(mode);
+        dao::Database d;
+        d.Open(path(), dao::OpenMode(mode));
+        if (mode == dao::dbReadOnly) {
+            EXPECT_EQ(testutil::readFile(path()), before);
+        }
+        const dao::TableDef t = d.TableDefs[QStringLiteral("T")];
+        EXPECT_EQ(t.Fields[QStringLiteral("F")].Type, dao::dbBoolean);
+        EXPECT_EQ(t.Fields[QStringLiteral("B")].Type, dao::dbByte);
+        EXPECT_EQ(t.Fields[QStringLiteral("TX")].Size, 5);
+        EXPECT_EQ(d.QueryDefs.Count(), 0);
+        if (mode == dao::dbShared) {
+            d.CreateQueryDef(QStringLiteral("Names"), QStringLiteral("SELECT TX FROM T"));
+            EXPECT_TRUE(d.QueryDefs.contains(QStringLiteral("Names")));
+        }
+    }
+}
