@@ -534,6 +534,47 @@ TEST(XlModel, SheetsOfAWorkbook) {
     EXPECT_EQ(app.ActiveSheet(), first);
 }
 
+// A sheet deleted leaves the same sheet active when it can, takes the block copied from it along and leaves a
+// block copied from another sheet; new sheets and copies get the first names not taken, cut to the 31
+// characters a name holds.
+TEST(XlModel, SheetsDeletedAddedAndCopiedKeepTheRestInOrder) {
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    wb->ActiveSheet()->setName(QStringLiteral("Лист2"));
+    EXPECT_EQ(wb->AddSheet()->Name(), QStringLiteral("Лист3"));  // the number after the sheet count is taken
+    EXPECT_EQ(wb->SheetCount(), 2);
+    Worksheet* last = wb->AddSheet();
+    EXPECT_EQ(last->Name(), QStringLiteral("Лист4"));
+    EXPECT_EQ(last->Index(), 3);
+
+    // The active sheet stays active when a sheet before it goes, and a block copied elsewhere stays copied.
+    last->Cells(1, 1).setValue(1);
+    last->Range("A1:B2").Copy();
+    wb->Sheets(1)->Delete();
+    EXPECT_EQ(app.ActiveSheet(), last);
+    EXPECT_TRUE(app.CutCopyMode());
+    // The sheet whose block is copied goes: the copy goes with it, and the sheet before it becomes active.
+    last->Delete();
+    EXPECT_FALSE(app.CutCopyMode());
+    EXPECT_EQ(app.ActiveSheet()->Name(), QStringLiteral("Лист3"));
+    EXPECT_EQ(wb->SheetCount(), 1);
+
+    const QString longName(31, u'я');
+    wb->ActiveSheet()->setName(longName);
+    Worksheet* copy = wb->ActiveSheet()->Copy();
+    EXPECT_EQ(copy->Name(), QString(27, u'я') + QStringLiteral(" (2)"));
+    EXPECT_EQ(copy->Index(), 2);
+    EXPECT_EQ(wb->Sheets(1)->Copy()->Name(), QString(27, u'я') + QStringLiteral(" (3)"));
+    // The active sheet in the middle going makes the one before it active; a sheet after the active one going
+    // leaves the active one as it was.
+    wb->Sheets(2)->Select();
+    wb->Sheets(2)->Delete();
+    EXPECT_EQ(app.ActiveSheet()->Name(), longName);
+    wb->Sheets(2)->Delete();
+    EXPECT_EQ(app.ActiveSheet()->Name(), longName);
+    EXPECT_EQ(wb->SheetCount(), 1);
+}
+
 TEST(XlModel, UsedRangeAndLastCell) {
     Application app;
     Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
