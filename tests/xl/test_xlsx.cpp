@@ -1471,3 +1471,36 @@ TEST(XlXlsx, PageBreaksBeforeTheFirstRowOrColumnAreLeftOut) {
     EXPECT_FALSE(sheet.contains("<brk id=\"0\"")) << sheet.constData();
     EXPECT_FALSE(sheet.contains("paperSize")) << sheet.constData();
 }
+
+namespace {
+QString g_blockingFolder;
+void makeBlockingFolder() {
+    if (g_blockingFolder.isEmpty()) return;
+    QDir().mkpath(g_blockingFolder + QStringLiteral("/внутри"));
+    g_blockingFolder.clear();
+}
+}  // namespace
+
+// A folder that another program makes under the book's name while the book is written stops the save at its
+// end: the user is told the book's own name and why, the book written aside is taken away, and the folder is
+// left as it is.
+TEST(XlXlsx, ASaveWhoseNameWasTakenMeanwhileIsRefusedAndLeavesNothing) {
+    TempDir dir;
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    wb->ActiveSheet()->Cells(1, 1).setValue(QStringLiteral("Итоги"));
+    const QString path = dir.file("Итоги.xlsx");
+    g_blockingFolder = path;
+    setWriteProgress(&makeBlockingFolder);
+    const auto restore = qScopeGuard([] {
+        setWriteProgress(nullptr);
+        g_blockingFolder.clear();
+    });
+    const auto [number, message] = xltest::RefusalOf([&] { wb->SaveAs(path); });
+    EXPECT_EQ(number, 1004);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Не удалось сохранить книгу в файле \"%1\": ").arg(path)))
+        << message.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/внутри")).isDir());
+    EXPECT_FALSE(wb->Saved());
+}
