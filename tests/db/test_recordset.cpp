@@ -430,6 +430,12 @@ TEST(Criteria, EvaluateOnARow) {
         {"NAIM LIKE KOL", 0},
         {"IDG = 5 OR KOL = 1", 1},
         {"KOL = 1 AND IDG = 4", 0},
+        {"NUMTEXT + 1 = 13", 1},        // a text that reads as a number adds as one
+        {"NUMTEXT + IDG = 17 AND IDG + NUMTEXT = 17", 1},
+        {"NOT (KOL = 1 OR IDG = 5)", 0},   // Null OR True is True
+        {"IDG - NAIM = 1", 3464},
+        {"[IDG = 5", 3077},
+        {"1e = 1", 3077},
         {"IDG / 0 = 1", 11},
         {"NAIM * 2 = 1", 3464},
         {"-NAIM = 1", 3464},
