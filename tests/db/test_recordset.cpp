@@ -704,3 +704,40 @@ TEST_F(RsTest, MovesAndSearchesFromADeletedCurrentRowStartAtItsPlace) {
         db->Rollback();
     }
 }
+
+// Rows added through a table-type set take their place in the current index as the engine orders it: an empty key
+// before every value, two empty keys equal and ordered by the next field; a seek passes over the empty keys.
+TEST_F(DbTest, EmptyKeysComeFirstInAnIndexAndASeekPassesThem) {
+    db->Execute(QStringLiteral("CREATE TABLE N ([ID] COUNTER, [K] INTEGER, [S] TEXT(10))"));
+    db->Execute(QStringLiteral("CREATE INDEX KS ON N (K, S)"));
+    auto rs = db->OpenRecordset(QStringLiteral("N"), dao::dbOpenTable);
+    rs->setIndex(QStringLiteral("KS"));
+    const QVariant none;
+    const QVariantList rows[] = {{2, QStringLiteral("b")}, {none, QStringLiteral("a")}, {1, none},
+                                 {none, none},              {1, QStringLiteral("a")}};
+    for (const QVariantList& r : rows) {
+        rs->AddNew();
+        rs->setValue(QStringLiteral("K"), r[0]);
+        rs->setValue(QStringLiteral("S"), r[1]);
+        rs->Update();
+    }
+    QStringList order;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        order << rs->value(QStringLiteral("K")).toString() + u'/' + rs->value(QStringLiteral("S")).toString();
+    EXPECT_EQ(order, (QStringList{"/", "/a", "1/", "1/a", "2/b"}));
+    // The engine's own order, read again, is the same.
+    auto again = db->OpenRecordset(QStringLiteral("N"), dao::dbOpenTable);
+    again->setIndex(QStringLiteral("KS"));
+    QStringList read;
+    for (; !again->Eof(); again->MoveNext())
+        read << again->value(QStringLiteral("K")).toString() + u'/' + again->value(QStringLiteral("S")).toString();
+    EXPECT_EQ(read, order);
+    rs->Seek(QStringLiteral(">="), 1);
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_TRUE(rs->value(QStringLiteral("S")).isNull());
+    EXPECT_EQ(rs->value(QStringLiteral("K")).toInt(), 1);
+    rs->Seek(QStringLiteral("<"), 1);
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->value(QStringLiteral("S")).toString(), QStringLiteral("a"));
+    EXPECT_TRUE(rs->value(QStringLiteral("K")).isNull());
+}

@@ -1504,3 +1504,45 @@ TEST(XlXlsx, ASaveWhoseNameWasTakenMeanwhileIsRefusedAndLeavesNothing) {
     EXPECT_TRUE(QFileInfo(path + QStringLiteral("/внутри")).isDir());
     EXPECT_FALSE(wb->Saved());
 }
+
+// A book read from a file and saved again keeps a patterned fill's two colours; a cell given the writer's own
+// plain look (Calibri 11) in a book whose plain look is another keeps it too.
+TEST(XlXlsx, APatternsTwoColoursSurviveASaveOfABookRead) {
+    TempDir dir;
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray rels = R"(<Relationships>
+<Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/>
+<Relationship Id="rId2" Target="styles.xml" Type="x/styles"/></Relationships>)";
+    const QByteArray styles = R"(<styleSheet>
+<fonts><font><sz val="10"/><name val="Arial"/></font></fonts>
+<fills><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>
+<fill><patternFill patternType="darkGray"><fgColor rgb="FF00FF00"/><bgColor rgb="FFFF0000"/></patternFill></fill></fills>
+<borders><border/></borders>
+<cellXfs><xf fontId="0" fillId="0" borderId="0"/><xf fontId="0" fillId="2" borderId="0"/></cellXfs></styleSheet>)";
+    const QByteArray sheet = R"(<worksheet><sheetData>
+<row r="1"><c r="A1" s="1"><v>1</v></c><c r="B1"><v>2</v></c></row></sheetData></worksheet>)";
+    writeZip(dir.file("template.xlsx"), {{"xl/workbook.xml", workbook},
+                                         {"xl/_rels/workbook.xml.rels", rels},
+                                         {"xl/styles.xml", styles},
+                                         {"xl/worksheets/sheet1.xml", sheet}});
+    {
+        Application app;
+        Workbook* wb = app.Workbooks().Open(dir.file("template.xlsx"));
+        Range plain = wb->ActiveSheet()->Cells(1, 3);
+        plain.setValue(3);
+        plain.Font().setName(QStringLiteral("Calibri"));
+        plain.Font().setSize(11);
+        wb->SaveAs(dir.file("saved.xlsx"));
+    }
+    Application app;
+    Worksheet* ws = app.Workbooks().Open(dir.file("saved.xlsx"))->ActiveSheet();
+    const Style filled = ws->Cells(1, 1).style();
+    EXPECT_EQ(filled.pattern, 3);
+    EXPECT_EQ(filled.fgColor, 0x00FF00);
+    EXPECT_EQ(filled.bgColor, 0x0000FF);  // red, as 0xBBGGRR
+    EXPECT_EQ(ws->Cells(1, 2).Font().Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(ws->Cells(1, 2).Font().Size(), 10);
+    EXPECT_EQ(ws->Cells(1, 3).Font().Name(), QStringLiteral("Calibri"));
+    EXPECT_EQ(ws->Cells(1, 3).Font().Size(), 11);
+    EXPECT_EQ(ws->Cells(1, 3).Value(), QVariant(3.0));
+}
