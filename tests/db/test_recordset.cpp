@@ -558,6 +558,7 @@ TEST_F(RsTest, RefusedCallsCarryJetNumbers) {
         {"a field set without Edit", [&] { table->setValue(QStringLiteral("DAY"), 1); }, 3020},
         {"AddNew on a snapshot", [&] { snapshot->AddNew(); }, 3027},
         {"more keys than the index has", [&] { table->Seek(QStringLiteral("="), 1, 2, 3); }, 3001},
+        {"a seek with no key", [&] { table->SeekKeys(QStringLiteral("="), {}); }, 3001},
         {"a command opened as a set", [&] { db->OpenRecordset(QStringLiteral("DELETE * FROM HOLI")); }, 3219},
         {"a parameter left unfilled", [&] { db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI WHERE DAY=?")); },
          3061},
@@ -740,4 +741,46 @@ TEST_F(DbTest, EmptyKeysComeFirstInAnIndexAndASeekPassesThem) {
     ASSERT_FALSE(rs->NoMatch());
     EXPECT_EQ(rs->value(QStringLiteral("S")).toString(), QStringLiteral("a"));
     EXPECT_TRUE(rs->value(QStringLiteral("K")).isNull());
+}
+
+// A table-type set whose table another statement changed meanwhile still shows that change after its own edit,
+// addition or deletion: its own write does not pass for having caught up with the table.
+TEST_F(RsTest, ATableSetsOwnWriteDoesNotHideAChangeMadeBesideIt) {
+    const struct {
+        const char* name;
+        std::function<void(dao::Recordset&)> write;
+        int rows;  // rows the set walks afterwards
+    } cases[] = {
+        {"an edit",
+         [](dao::Recordset& rs) {
+             rs.Edit();
+             rs.setValue(QStringLiteral("NAIM"), QStringLiteral("правка"));
+             rs.Update();
+         },
+         8},
+        {"an addition",
+         [](dao::Recordset& rs) {
+             rs.AddNew();
+             rs.setValue(QStringLiteral("DAY"), 3);
+             rs.setValue(QStringLiteral("MN"), 3);
+             rs.Update();
+         },
+         9},
+        {"a deletion", [](dao::Recordset& rs) { rs.Delete(); }, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->BeginTrans();
+        auto rs = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+        rs->setIndex(QStringLiteral("PrimaryKey"));
+        ASSERT_EQ(walk(*rs).size(), 7);
+        rs->MoveFirst();
+        db->Execute(QStringLiteral("INSERT INTO HOLI (DAY, MN, NAIM) VALUES (2, 2, 'рядом')"));
+        c.write(*rs);
+        const QStringList names = walk(*rs);
+        EXPECT_EQ(names.size(), c.rows);
+        EXPECT_TRUE(names.contains(QStringLiteral("рядом")));
+        rs.reset();
+        db->Rollback();
+    }
 }

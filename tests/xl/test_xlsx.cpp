@@ -1546,3 +1546,38 @@ TEST(XlXlsx, APatternsTwoColoursSurviveASaveOfABookRead) {
     EXPECT_EQ(ws->Cells(1, 3).Font().Size(), 11);
     EXPECT_EQ(ws->Cells(1, 3).Value(), QVariant(3.0));
 }
+
+// Shorter forms other writers use: an underline without its kind is a single one, a yes/no cell written "true", a
+// column hidden with no width keeps the width it had, and print titles of a sheet the book does not have are
+// passed over.
+TEST(XlXlsx, ShortFormsOfOtherWritersReadAsMeant) {
+    TempDir dir;
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets>
+<definedNames><definedName name="_xlnm.Print_Titles" localSheetId="3">'a'!$1:$2</definedName></definedNames></workbook>)";
+    const QByteArray rels = R"(<Relationships>
+<Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/>
+<Relationship Id="rId2" Target="styles.xml" Type="x/styles"/></Relationships>)";
+    const QByteArray styles = R"(<styleSheet>
+<fonts><font><sz val="10"/><name val="Arial"/></font><font><u/><sz val="10"/><name val="Arial"/></font></fonts>
+<fills><fill><patternFill patternType="none"/></fill></fills><borders><border/></borders>
+<cellXfs><xf fontId="0"/><xf fontId="1"/></cellXfs></styleSheet>)";
+    const QByteArray sheet = R"(<worksheet><sheetFormatPr defaultColWidth="12"/>
+<cols><col min="3" max="3" width="0" hidden="1"/><col min="4" max="4" width="20" hidden="1"/></cols><sheetData>
+<row r="1"><c r="A1" s="1" t="str"><v>подчёркнуто</v></c><c r="B1" t="b"><v>true</v></c>
+<c r="E1" t="b"><v>0</v></c></row></sheetData></worksheet>)";
+    writeZip(dir.file("short.xlsx"), {{"xl/workbook.xml", workbook},
+                                      {"xl/_rels/workbook.xml.rels", rels},
+                                      {"xl/styles.xml", styles},
+                                      {"xl/worksheets/sheet1.xml", sheet}});
+    Application app;
+    Worksheet* ws = app.Workbooks().Open(dir.file("short.xlsx"))->ActiveSheet();
+    EXPECT_EQ(ws->Cells(1, 1).Font().Underline(), xlUnderlineStyleSingle);
+    EXPECT_EQ(ws->Cells(1, 2).Value(), QVariant(true));
+    EXPECT_EQ(ws->Cells(1, 5).Value(), QVariant(false));
+    for (const int column : {3, 4}) EXPECT_TRUE(ws->Columns(column).Hidden()) << column;
+    ws->Columns(3).setHidden(false);
+    ws->Columns(4).setHidden(false);
+    EXPECT_DOUBLE_EQ(ws->Columns(3).ColumnWidth(), ws->Columns(6).ColumnWidth());  // the sheet's own width
+    EXPECT_GT(ws->Columns(4).ColumnWidth(), ws->Columns(6).ColumnWidth());
+    EXPECT_TRUE(ws->PageSetup().PrintTitleRows.isEmpty());
+}
