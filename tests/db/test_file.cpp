@@ -389,6 +389,20 @@ TEST_F(DbTest, EngineErrorsSpeakRussianAndKeepTheirNumbers) {
              open->Execute(QStringLiteral("UPDATE T SET TX = 'b'"));
          },
          3035, QStringLiteral("Недостаточно места на диске. (…")},
+        {"a row whose counter is taken",
+         [&] {
+             reopen();
+             open->Execute(QStringLiteral("INSERT INTO T (ID, TX) VALUES (1, 'b')"));
+         },
+         3022,
+         QStringLiteral("Изменения не сохранены: они привели бы к повторяющимся значениям в индексе или ключе таблицы. "
+                        "Измените значения, которые повторяются, и попробуйте ещё раз.")},
+        {"a table named through the main file",
+         [&] {
+             reopen();
+             open->ExecuteNative(QStringLiteral("SELECT * FROM main.Nosuch"));
+         },
+         3078, QStringLiteral("В базе данных не найдена таблица или запрос «Nosuch».")},
         {"a statement the engine cannot read",
          [&] {
              reopen();

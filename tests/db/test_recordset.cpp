@@ -784,3 +784,28 @@ TEST_F(RsTest, ATableSetsOwnWriteDoesNotHideAChangeMadeBesideIt) {
         db->Rollback();
     }
 }
+
+// A set still held when its database is closed refuses every call as a closed set does, and goes away quietly.
+TEST_F(RsTest, ASetOfAClosedDatabaseRefusesItsCalls) {
+    auto dynaset = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI ORDER BY IDH"), dao::dbOpenDynaset);
+    auto table = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+    db->Close();
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        {"a move", [&] { dynaset->MoveNext(); }},
+        {"a field", [&] { dynaset->value(QStringLiteral("NAIM")); }},
+        {"an edit", [&] { dynaset->Edit(); }},
+        {"a search", [&] { dynaset->FindFirst(QStringLiteral("DAY = 1")); }},
+        {"an index", [&] { table->setIndex(QStringLiteral("PrimaryKey")); }},
+        {"a new row", [&] { table->AddNew(); }},
+        {"a deletion", [&] { table->Delete(); }},
+        {"reading again", [&] { table->Requery(); }},
+    };
+    for (const auto& c : cases) EXPECT_EQ(errorOf(c.call), 3420) << c.what;
+    EXPECT_FALSE(dynaset->isOpen());
+    EXPECT_FALSE(table->isOpen());
+    dynaset.reset();
+    table.reset();
+}
