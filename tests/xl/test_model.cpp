@@ -87,6 +87,56 @@ TEST(XlModel, ValuesAsTypedIntoACell) {
     EXPECT_FALSE(ws->Cells(5, 1).Value().isValid());
     ws->Cells(22, 1).setValue(2.5);
     EXPECT_EQ(ws->Cells(22, 1).Text(), QStringLiteral("2,5"));
+    // A date that no calendar holds stays the text typed.
+    ws->Cells(23, 1).setValue(QStringLiteral("31.02.2024"));
+    EXPECT_EQ(ws->Cells(23, 1).Value(), QVariant(QStringLiteral("31.02.2024")));
+}
+
+// A date written into a cell keeps the cell's own number format when it has one, and takes the date format only
+// from the general one; a value written into a block goes to every cell but the hidden ones of a merged area; an
+// empty value given to whole columns or rows clears their values and keeps their looks.
+TEST(XlModel, ValuesWrittenOverFormatsMergesAndWholeColumns) {
+    struct Case {
+        const char* format;  // the cell's format before
+        QVariant value;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"General", QDate(2024, 9, 1), "dd.mm.yyyy"},
+        {"0.00", QDate(2024, 9, 1), "0.00"},
+        {"dd.mm.yy", QDate(2024, 9, 1), "dd.mm.yy"},
+        {"General", QDateTime(QDate(2024, 9, 1), QTime(8, 30)), "dd.mm.yyyy h:mm"},
+        {"0.00", QStringLiteral("01.09.2024"), "0.00"},
+        {"General", QTime(8, 30), "h:mm:ss"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString() + " over " + c.format);
+        Application app;
+        Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+        ws->Cells(1, 1).setNumberFormat(QString::fromLatin1(c.format));
+        ws->Cells(1, 1).setValue(c.value);
+        EXPECT_EQ(ws->Cells(1, 1).NumberFormat(), QString::fromLatin1(c.after));
+    }
+
+    Application app;
+    Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+    ws->Range("B1:C1").Merge();
+    ws->Range("A1:C2").setValue(7);
+    for (const char* at : {"A1", "B1", "A2", "B2", "C2"})
+        EXPECT_EQ(ws->Range(QString::fromLatin1(at)).Value(), QVariant(7.0)) << at;
+    EXPECT_FALSE(ws->Range("C1").Value().isValid());
+
+    ws->Range("B5").setValue(5);
+    ws->Range("B5").Font().setBold(true);
+    ws->Range("D5").setValue(4);
+    ws->Columns("B:C").setValue(QVariant());
+    for (const char* at : {"B1", "B2", "C2", "B5"}) EXPECT_FALSE(ws->Range(QString::fromLatin1(at)).Value().isValid()) << at;
+    EXPECT_TRUE(ws->Range("B5").Font().Bold());
+    EXPECT_EQ(ws->Range("D5").Value(), QVariant(4.0));
+    EXPECT_EQ(ws->Range("A2").Value(), QVariant(7.0));
+    ws->Rows(2).setValue(QVariant());
+    EXPECT_FALSE(ws->Range("A2").Value().isValid());
+    EXPECT_EQ(ws->Range("A1").Value(), QVariant(7.0));
 }
 
 TEST(XlModel, AddressesAndErrors) {

@@ -1581,3 +1581,27 @@ TEST(XlXlsx, ShortFormsOfOtherWritersReadAsMeant) {
     EXPECT_GT(ws->Columns(4).ColumnWidth(), ws->Columns(6).ColumnWidth());
     EXPECT_TRUE(ws->PageSetup().PrintTitleRows.isEmpty());
 }
+
+// A book another program wrote may name a sheet in a way this program never would (a colon, a name past 31
+// letters): the book opens with it, and a save of it is refused naming the sheet, writing nothing.
+TEST(XlXlsx, ASheetNameReadThatTheWriterCannotHoldRefusesTheSave) {
+    TempDir dir;
+    const QByteArray rels = R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/></Relationships>)";
+    const QByteArray sheet = R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)";
+    for (const QString& name : {QStringLiteral("План: осень"), QString(32, u'ж')}) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name=")" + name.toUtf8() +
+                                    R"(" r:id="rId1"/></sheets></workbook>)";
+        writeZip(dir.file("odd.xlsx"), {{"xl/workbook.xml", workbook},
+                                        {"xl/_rels/workbook.xml.rels", rels},
+                                        {"xl/worksheets/sheet1.xml", sheet}});
+        Application app;
+        Workbook* wb = app.Workbooks().Open(dir.file("odd.xlsx"));
+        EXPECT_EQ(wb->ActiveSheet()->Name(), name);
+        const auto [number, message] = xltest::RefusalOf([&] { wb->SaveAs(dir.file("saved.xlsx")); });
+        EXPECT_EQ(number, 1004);
+        EXPECT_TRUE(message.contains(QStringLiteral("недопустимое имя листа \"%1\"").arg(name))) << message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.file("saved.xlsx")));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"odd.xlsx"});
+    }
+}
