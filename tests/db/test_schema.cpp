@@ -278,6 +278,18 @@ TEST_F(DbTest, DdlTypeWordsConstraintsAndIndexOptions) {
     db->Execute(QStringLiteral("DROP INDEX IX ON W;"));
     EXPECT_FALSE(db->TableDefs[QStringLiteral("W")].Indexes.contains(QStringLiteral("IX")));
 
+    // A primary key on the column itself, and one over two columns without a constraint's name.
+    db->Execute(QStringLiteral("CREATE TABLE P1 ([A] INTEGER PRIMARY KEY, [B] TEXT(5))"));
+    db->Execute(QStringLiteral("CREATE TABLE P2 ([A] INTEGER, [B] INTEGER, PRIMARY KEY ([A], [B]))"));
+    for (const char* table : {"P1", "P2"}) {
+        const dao::TableDef p = db->TableDefs[QString::fromLatin1(table)];
+        ASSERT_EQ(p.Indexes.Count(), 1) << table;
+        EXPECT_TRUE(p.Indexes[0].Primary) << table;
+    }
+    EXPECT_EQ(db->TableDefs[QStringLiteral("P2")].Indexes[0].Fields, QStringLiteral("+A;+B"));
+    db->Execute(QStringLiteral("INSERT INTO P2 (A, B) VALUES (1, 2)"));
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO P2 (A, B) VALUES (1, 2)")); }), 3022);
+
     struct Case { const char* sql; int error; };
     const Case cases[] = {
         {"CREATE TABLE V ([X] INTEGER, CONSTRAINT C1 CHECK (X > 0))", 3289},
