@@ -70,6 +70,55 @@ TEST(AsideFile, OnlyAFinishedFileGetsItsName) {
     EXPECT_EQ(namesIn(dir), QStringList{"a.db"});
 }
 
+// A write that cannot end under its name says which file was not written and leaves what was there: nothing was
+// written aside, or a replacement meets a folder under the name.
+TEST(AsideFile, AWriteThatCannotTakeItsNameSaysSoAndLeavesWhatWasThere) {
+    const struct {
+        const char* name;
+        bool replace;
+        bool writeAside;
+        bool folderAtTarget;
+        QString said;  // the beginning of what the user is told, the target's path after it
+    } cases[] = {
+        {"nothing written aside", false, false, false, QStringLiteral("Не удалось записать файл «%1».")},
+        {"a replacement with nothing written aside", true, false, false,
+         QStringLiteral("Не удалось записать файл «%1».")},
+        {"a replacement over a folder of that name", true, true, true,
+         QStringLiteral("Не удалось записать файл «%1»: ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("a.db"));
+        if (c.folderAtTarget) {
+            ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/внутри")));
+        } else {
+            testutil::writeFile(target, "old");
+        }
+        QString said;
+        int number = 0;
+        {
+            dao::AsideFile f(target, c.replace);
+            if (c.writeAside) testutil::writeFile(f.path(), "new");
+            try {
+                f.commit();
+            } catch (const dao::DbError& e) {
+                number = e.number();
+                said = e.description();
+            }
+        }
+        EXPECT_EQ(number, 3000);
+        EXPECT_TRUE(said.startsWith(c.said.arg(QFileInfo(target).absoluteFilePath()))) << said.toStdString();
+        if (c.folderAtTarget) {
+            EXPECT_TRUE(QFileInfo(target + QStringLiteral("/внутри")).isDir());
+            EXPECT_EQ(namesIn(dir), QStringList{});
+        } else {
+            EXPECT_EQ(testutil::readFile(target), QByteArray("old"));
+            EXPECT_EQ(namesIn(dir), QStringList{"a.db"});
+        }
+    }
+}
+
 // Only the program's own leftovers go: its own name, a writer that is gone, and a database copy the program wrote
 // (or nothing yet) in it. Another program's hidden files beside them stay, however alike their names and whatever
 // database they hold, and so does a journal beside such a file.

@@ -389,6 +389,32 @@ TEST_F(DbTest, EngineErrorsSpeakRussianAndKeepTheirNumbers) {
              open->Execute(QStringLiteral("UPDATE T SET TX = 'b'"));
          },
          3035, QStringLiteral("Недостаточно места на диске. (…")},
+        {"a row whose counter is taken",
+         [&] {
+             reopen();
+             open->Execute(QStringLiteral("INSERT INTO T (ID, TX) VALUES (1, 'b')"));
+         },
+         3022,
+         QStringLiteral("Изменения не сохранены: они привели бы к повторяющимся значениям в индексе или ключе таблицы. "
+                        "Измените значения, которые повторяются, и попробуйте ещё раз.")},
+        {"a table named through the main file",
+         [&] {
+             reopen();
+             open->ExecuteNative(QStringLiteral("SELECT * FROM main.Nosuch"));
+         },
+         3078, QStringLiteral("В базе данных не найдена таблица или запрос «Nosuch».")},
+        {"a statement the engine cannot read",
+         [&] {
+             reopen();
+             open->ExecuteNative(QStringLiteral("SELEC TX FROM T"));
+         },
+         3075, QStringLiteral("Синтаксическая ошибка в выражении запроса. (…")},
+        {"a statement of nothing but a comment",
+         [&] {
+             reopen();
+             open->ExecuteNative(QStringLiteral("-- nothing to run"));
+         },
+         3000, QStringLiteral("Пустая инструкция SQL.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -705,6 +731,9 @@ TEST_F(DbTest, CollectionsByPositionAndTheirRefusals) {
         {"a table past the end", [&] { db->TableDefs[db->TableDefs.Count()]; }, 3265},
         {"a table before the start", [&] { db->TableDefs[-1]; }, 3265},
         {"a query past the end", [&] { db->QueryDefs[1]; }, 3265},
+        {"a query before the start", [&] { db->QueryDefs[-1]; }, 3265},
+        {"a field before the start", [&] { holi.Fields[-1]; }, 3265},
+        {"an index just past the end", [&] { holi.Indexes[holi.Indexes.Count()]; }, 3265},
         {"a field past the end", [&] { holi.Fields[holi.Fields.Count()]; }, 3265},
         {"a field by no name", [&] { holi.Fields[QStringLiteral("NOPE")]; }, 3265},
         {"an index past the end", [&] { holi.Indexes[-1]; }, 3265},
@@ -776,4 +805,30 @@ TEST_F(DbTest, WritesAfterTheEngineUndidTheirTransactionAreRefusedNotCommittedAl
     EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (5)")); }), 3035);
     EXPECT_EQ(errorOf([&] { db->CommitTrans(); }), 3034);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T")), 1) << "a write landed alone";
+}
+
+// A file of this program whose catalog lost its table of queries (another program dropped it) is read with its
+// fields as the program made them, in either mode; opened for work it gets the missing table back.
+TEST_F(DbTest, AFileMissingPartOfItsCatalogKeepsItsFieldsTypes) {
+    makeTypes();
+    db->Close();
+    testutil::runAsAnotherProgram(path(), "DROP TABLE _jet_queries;");
+    const QByteArray before = testutil::readFile(path());
+    for (const int mode : {dao::dbReadOnly, dao::dbShared}) {
+        SCOPED_TRACE(mode);
+        dao::Database d;
+        d.Open(path(), dao::OpenMode(mode));
+        if (mode == dao::dbReadOnly) {
+            EXPECT_EQ(testutil::readFile(path()), before);
+        }
+        const dao::TableDef t = d.TableDefs[QStringLiteral("T")];
+        EXPECT_EQ(t.Fields[QStringLiteral("F")].Type, dao::dbBoolean);
+        EXPECT_EQ(t.Fields[QStringLiteral("B")].Type, dao::dbByte);
+        EXPECT_EQ(t.Fields[QStringLiteral("TX")].Size, 5);
+        EXPECT_EQ(d.QueryDefs.Count(), 0);
+        if (mode == dao::dbShared) {
+            d.CreateQueryDef(QStringLiteral("Names"), QStringLiteral("SELECT TX FROM T"));
+            EXPECT_TRUE(d.QueryDefs.contains(QStringLiteral("Names")));
+        }
+    }
 }

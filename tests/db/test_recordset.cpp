@@ -218,6 +218,29 @@ TEST_F(RsTest, ASetSeesAChangeTheEngineMadeWithoutTellingItsRows) {
     EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("NAIM")); }), 3167);
 }
 
+// Rows another statement deleted stay in a set that read them before, and a search passes over them, the first
+// time it meets them and again once they are known to be gone; a field of one still reads as deleted.
+TEST_F(RsTest, SearchesPassOverRowsDeletedElsewhere) {
+    auto rs = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI ORDER BY IDH"), dao::dbOpenDynaset);
+    ASSERT_EQ(rs->RecordCount(), 7);
+    db->Execute(QStringLiteral("DELETE FROM HOLI WHERE DAY = 1"));
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        rs->FindFirst(QStringLiteral("MN = 5"));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("9.5"));
+        rs->FindNext(QStringLiteral("MN = 5"));
+        EXPECT_TRUE(rs->NoMatch());
+        rs->FindLast(QStringLiteral("MN < 5"));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("8.3"));
+    }
+    rs->MoveFirst();
+    rs->MoveNext();  // the row 1.1
+    EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("NAIM")); }), 3167);
+    EXPECT_EQ(errorOf([&] { rs->value(QStringLiteral("DAY")); }), 3167);
+}
+
 TEST_F(RsTest, FieldsByNameCaseAndQualifiedNames) {
     db->Execute(QStringLiteral("INSERT INTO SPKAF (NAIM) VALUES ('Кафедра')"));
     db->Execute(QStringLiteral("INSERT INTO SPPREP (IDK, MEMO) VALUES (1, 'Преподаватель')"));
@@ -407,6 +430,12 @@ TEST(Criteria, EvaluateOnARow) {
         {"NAIM LIKE KOL", 0},
         {"IDG = 5 OR KOL = 1", 1},
         {"KOL = 1 AND IDG = 4", 0},
+        {"NUMTEXT + 1 = 13", 1},        // a text that reads as a number adds as one
+        {"NUMTEXT + IDG = 17 AND IDG + NUMTEXT = 17", 1},
+        {"NOT (KOL = 1 OR IDG = 5)", 0},   // Null OR True is True
+        {"IDG - NAIM = 1", 3464},
+        {"[IDG = 5", 3077},
+        {"1e = 1", 3077},
         {"IDG / 0 = 1", 11},
         {"NAIM * 2 = 1", 3464},
         {"-NAIM = 1", 3464},
@@ -493,6 +522,7 @@ TEST_F(RsTest, FieldReferencesConvertTheirValues) {
     EXPECT_EQ((*rs)[QStringLiteral("ZP")].toDouble(), -1.0);
     EXPECT_EQ((*rs)[QStringLiteral("ZP")].toInt(), -1);
     EXPECT_TRUE((*rs)[QStringLiteral("ZP")].toBool());
+    EXPECT_EQ((*rs)[QStringLiteral("ZP")].toLongLong(), -1);
     // Whole numbers read as they are, in either form.
     EXPECT_EQ((*rs)[QStringLiteral("UR")].toLongLong(), 3);
     EXPECT_EQ((*rs)[QStringLiteral("UR")].toDouble(), 3.0);
@@ -528,6 +558,7 @@ TEST_F(RsTest, RefusedCallsCarryJetNumbers) {
         {"a field set without Edit", [&] { table->setValue(QStringLiteral("DAY"), 1); }, 3020},
         {"AddNew on a snapshot", [&] { snapshot->AddNew(); }, 3027},
         {"more keys than the index has", [&] { table->Seek(QStringLiteral("="), 1, 2, 3); }, 3001},
+        {"a seek with no key", [&] { table->SeekKeys(QStringLiteral("="), {}); }, 3001},
         {"a command opened as a set", [&] { db->OpenRecordset(QStringLiteral("DELETE * FROM HOLI")); }, 3219},
         {"a parameter left unfilled", [&] { db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI WHERE DAY=?")); },
          3061},
@@ -673,4 +704,108 @@ TEST_F(RsTest, MovesAndSearchesFromADeletedCurrentRowStartAtItsPlace) {
         rs.reset();
         db->Rollback();
     }
+}
+
+// Rows added through a table-type set take their place in the current index as the engine orders it: an empty key
+// before every value, two empty keys equal and ordered by the next field; a seek passes over the empty keys.
+TEST_F(DbTest, EmptyKeysComeFirstInAnIndexAndASeekPassesThem) {
+    db->Execute(QStringLiteral("CREATE TABLE N ([ID] COUNTER, [K] INTEGER, [S] TEXT(10))"));
+    db->Execute(QStringLiteral("CREATE INDEX KS ON N (K, S)"));
+    auto rs = db->OpenRecordset(QStringLiteral("N"), dao::dbOpenTable);
+    rs->setIndex(QStringLiteral("KS"));
+    const QVariant none;
+    const QVariantList rows[] = {{2, QStringLiteral("b")}, {none, QStringLiteral("a")}, {1, none},
+                                 {none, none},              {1, QStringLiteral("a")}};
+    for (const QVariantList& r : rows) {
+        rs->AddNew();
+        rs->setValue(QStringLiteral("K"), r[0]);
+        rs->setValue(QStringLiteral("S"), r[1]);
+        rs->Update();
+    }
+    QStringList order;
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+        order << rs->value(QStringLiteral("K")).toString() + u'/' + rs->value(QStringLiteral("S")).toString();
+    EXPECT_EQ(order, (QStringList{"/", "/a", "1/", "1/a", "2/b"}));
+    // The engine's own order, read again, is the same.
+    auto again = db->OpenRecordset(QStringLiteral("N"), dao::dbOpenTable);
+    again->setIndex(QStringLiteral("KS"));
+    QStringList read;
+    for (; !again->Eof(); again->MoveNext())
+        read << again->value(QStringLiteral("K")).toString() + u'/' + again->value(QStringLiteral("S")).toString();
+    EXPECT_EQ(read, order);
+    rs->Seek(QStringLiteral(">="), 1);
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_TRUE(rs->value(QStringLiteral("S")).isNull());
+    EXPECT_EQ(rs->value(QStringLiteral("K")).toInt(), 1);
+    rs->Seek(QStringLiteral("<"), 1);
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->value(QStringLiteral("S")).toString(), QStringLiteral("a"));
+    EXPECT_TRUE(rs->value(QStringLiteral("K")).isNull());
+}
+
+// A table-type set whose table another statement changed meanwhile still shows that change after its own edit,
+// addition or deletion: its own write does not pass for having caught up with the table.
+TEST_F(RsTest, ATableSetsOwnWriteDoesNotHideAChangeMadeBesideIt) {
+    const struct {
+        const char* name;
+        std::function<void(dao::Recordset&)> write;
+        int rows;  // rows the set walks afterwards
+    } cases[] = {
+        {"an edit",
+         [](dao::Recordset& rs) {
+             rs.Edit();
+             rs.setValue(QStringLiteral("NAIM"), QStringLiteral("правка"));
+             rs.Update();
+         },
+         8},
+        {"an addition",
+         [](dao::Recordset& rs) {
+             rs.AddNew();
+             rs.setValue(QStringLiteral("DAY"), 3);
+             rs.setValue(QStringLiteral("MN"), 3);
+             rs.Update();
+         },
+         9},
+        {"a deletion", [](dao::Recordset& rs) { rs.Delete(); }, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->BeginTrans();
+        auto rs = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+        rs->setIndex(QStringLiteral("PrimaryKey"));
+        ASSERT_EQ(walk(*rs).size(), 7);
+        rs->MoveFirst();
+        db->Execute(QStringLiteral("INSERT INTO HOLI (DAY, MN, NAIM) VALUES (2, 2, 'рядом')"));
+        c.write(*rs);
+        const QStringList names = walk(*rs);
+        EXPECT_EQ(names.size(), c.rows);
+        EXPECT_TRUE(names.contains(QStringLiteral("рядом")));
+        rs.reset();
+        db->Rollback();
+    }
+}
+
+// A set still held when its database is closed refuses every call as a closed set does, and goes away quietly.
+TEST_F(RsTest, ASetOfAClosedDatabaseRefusesItsCalls) {
+    auto dynaset = db->OpenRecordset(QStringLiteral("SELECT * FROM HOLI ORDER BY IDH"), dao::dbOpenDynaset);
+    auto table = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+    db->Close();
+    const struct {
+        const char* what;
+        std::function<void()> call;
+    } cases[] = {
+        {"a move", [&] { dynaset->MoveNext(); }},
+        {"a field", [&] { dynaset->value(QStringLiteral("NAIM")); }},
+        {"an edit", [&] { dynaset->Edit(); }},
+        {"a search", [&] { dynaset->FindFirst(QStringLiteral("DAY = 1")); }},
+        {"an index", [&] { table->setIndex(QStringLiteral("PrimaryKey")); }},
+        {"a new row", [&] { table->AddNew(); }},
+        {"a deletion", [&] { table->Delete(); }},
+        {"reading again", [&] { table->Requery(); }},
+    };
+    for (const auto& c : cases) EXPECT_EQ(errorOf(c.call), 3420) << c.what;
+    EXPECT_FALSE(dynaset->isOpen());
+    EXPECT_FALSE(table->isOpen());
+    dynaset.reset();
+    table.reset();
 }

@@ -175,6 +175,13 @@ TEST_F(DbTest, DdlErrorsCarryJetNumbersAndChangeNothing) {
         {"CREATE INDEX I ON T (L) WITH PRIMARY OR IGNORE NULL", 3290},
         {"ALTER TABLE T ADD COLUMN Z TEXT(300)", 3293},
         {"DROP VIEW T", 3295},
+        // Constraints alone make no table; a blank name; a quote never closed after the statement; index options
+        // run together without AND with an unknown one among them; an index dropped without its table.
+        {"CREATE TABLE U (CONSTRAINT PK PRIMARY KEY ([X]))", 3290},
+        {"CREATE TABLE [ ] ([X] INTEGER)", 3290},
+        {"CREATE TABLE U ([X] INTEGER) 'x", 3290},
+        {"CREATE INDEX I ON T (L) WITH DISALLOW NULL IGNORE NULL SORTED", 3290},
+        {"DROP INDEX I T", 3295},
     };
     for (const auto& c : cases) EXPECT_EQ(errorOf([&] { db->Execute(QString::fromUtf8(c.sql)); }), c.error) << c.sql;
     EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("U")));
@@ -270,6 +277,18 @@ TEST_F(DbTest, DdlTypeWordsConstraintsAndIndexOptions) {
     EXPECT_EQ(again.Fields[QStringLiteral("M")].Size, 10);
     db->Execute(QStringLiteral("DROP INDEX IX ON W;"));
     EXPECT_FALSE(db->TableDefs[QStringLiteral("W")].Indexes.contains(QStringLiteral("IX")));
+
+    // A primary key on the column itself, and one over two columns without a constraint's name.
+    db->Execute(QStringLiteral("CREATE TABLE P1 ([A] INTEGER PRIMARY KEY, [B] TEXT(5))"));
+    db->Execute(QStringLiteral("CREATE TABLE P2 ([A] INTEGER, [B] INTEGER, PRIMARY KEY ([A], [B]))"));
+    for (const char* table : {"P1", "P2"}) {
+        const dao::TableDef p = db->TableDefs[QString::fromLatin1(table)];
+        ASSERT_EQ(p.Indexes.Count(), 1) << table;
+        EXPECT_TRUE(p.Indexes[0].Primary) << table;
+    }
+    EXPECT_EQ(db->TableDefs[QStringLiteral("P2")].Indexes[0].Fields, QStringLiteral("+A;+B"));
+    db->Execute(QStringLiteral("INSERT INTO P2 (A, B) VALUES (1, 2)"));
+    EXPECT_EQ(errorOf([&] { db->Execute(QStringLiteral("INSERT INTO P2 (A, B) VALUES (1, 2)")); }), 3022);
 
     struct Case { const char* sql; int error; };
     const Case cases[] = {

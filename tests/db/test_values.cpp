@@ -261,6 +261,8 @@ TEST(StoredValues, EachTypeTakesWhatFitsAndRefusesTheRest) {
         {dbDate, QStringLiteral("1999-09-06"), 36409.0, 0},
         {dbDate, QStringLiteral("1999-09-06T12:00:00"), 36409.5, 0},
         {dbDate, QStringLiteral("10:30"), 0.4375, 0},  // a time alone is a time of day 0
+        {dbDate, QStringLiteral("10:30:00"), 0.4375, 0},
+        {dbDate, QStringLiteral("01.01.1900"), 2.0, 0},  // the first day of 1900 written out is that day
         {dbDate, QStringLiteral("31.02.1999"), {}, 3421},
         {dbDate, 36409, 36409.0, 0},
         {dbDate, QVariantList{}, {}, 3421},

@@ -87,6 +87,56 @@ TEST(XlModel, ValuesAsTypedIntoACell) {
     EXPECT_FALSE(ws->Cells(5, 1).Value().isValid());
     ws->Cells(22, 1).setValue(2.5);
     EXPECT_EQ(ws->Cells(22, 1).Text(), QStringLiteral("2,5"));
+    // A date that no calendar holds stays the text typed.
+    ws->Cells(23, 1).setValue(QStringLiteral("31.02.2024"));
+    EXPECT_EQ(ws->Cells(23, 1).Value(), QVariant(QStringLiteral("31.02.2024")));
+}
+
+// A date written into a cell keeps the cell's own number format when it has one, and takes the date format only
+// from the general one; a value written into a block goes to every cell but the hidden ones of a merged area; an
+// empty value given to whole columns or rows clears their values and keeps their looks.
+TEST(XlModel, ValuesWrittenOverFormatsMergesAndWholeColumns) {
+    struct Case {
+        const char* format;  // the cell's format before
+        QVariant value;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"General", QDate(2024, 9, 1), "dd.mm.yyyy"},
+        {"0.00", QDate(2024, 9, 1), "0.00"},
+        {"dd.mm.yy", QDate(2024, 9, 1), "dd.mm.yy"},
+        {"General", QDateTime(QDate(2024, 9, 1), QTime(8, 30)), "dd.mm.yyyy h:mm"},
+        {"0.00", QStringLiteral("01.09.2024"), "0.00"},
+        {"General", QTime(8, 30), "h:mm:ss"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString() + " over " + c.format);
+        Application app;
+        Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+        ws->Cells(1, 1).setNumberFormat(QString::fromLatin1(c.format));
+        ws->Cells(1, 1).setValue(c.value);
+        EXPECT_EQ(ws->Cells(1, 1).NumberFormat(), QString::fromLatin1(c.after));
+    }
+
+    Application app;
+    Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+    ws->Range("B1:C1").Merge();
+    ws->Range("A1:C2").setValue(7);
+    for (const char* at : {"A1", "B1", "A2", "B2", "C2"})
+        EXPECT_EQ(ws->Range(QString::fromLatin1(at)).Value(), QVariant(7.0)) << at;
+    EXPECT_FALSE(ws->Range("C1").Value().isValid());
+
+    ws->Range("B5").setValue(5);
+    ws->Range("B5").Font().setBold(true);
+    ws->Range("D5").setValue(4);
+    ws->Columns("B:C").setValue(QVariant());
+    for (const char* at : {"B1", "B2", "C2", "B5"}) EXPECT_FALSE(ws->Range(QString::fromLatin1(at)).Value().isValid()) << at;
+    EXPECT_TRUE(ws->Range("B5").Font().Bold());
+    EXPECT_EQ(ws->Range("D5").Value(), QVariant(4.0));
+    EXPECT_EQ(ws->Range("A2").Value(), QVariant(7.0));
+    ws->Rows(2).setValue(QVariant());
+    EXPECT_FALSE(ws->Range("A2").Value().isValid());
+    EXPECT_EQ(ws->Range("A1").Value(), QVariant(7.0));
 }
 
 TEST(XlModel, AddressesAndErrors) {
@@ -374,6 +424,96 @@ TEST(XlModel, DeleteRowsAndColumns) {
     EXPECT_EQ(ws->Cells(31, 4).Value(), QVariant(3.0));
 }
 
+// A cell keeps one line for both its diagonals, as the file does: whichever of them is set last sets the line both
+// show; taking one away leaves the other with its line, and taking away one never drawn changes nothing.
+TEST(XlModel, BothDiagonalsOfACellShareOneLine) {
+    struct Case {
+        const char* what;
+        std::function<void(BorderRef)> onUp;  // done to the rising diagonal once the falling one is drawn
+        int upStyle, downStyle, weight, colorIndex;
+    };
+    const Case cases[] = {
+        {"the rising one taken away", [](BorderRef b) { b.setLineStyle(xlNone); }, xlNone, xlDash, xlThin, 3},
+        {"the rising one drawn thick", [](BorderRef b) { b.setWeight(xlThick); }, xlContinuous, xlContinuous,
+         xlThick, 3},
+        {"the rising one drawn in colour 5", [](BorderRef b) { b.setColorIndex(5); }, xlContinuous, xlContinuous,
+         xlThin, 5},
+        {"the rising one drawn blue", [](BorderRef b) { b.setColor(0xFF0000); }, xlContinuous, xlContinuous, xlThin,
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Application app;
+        Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+        Range cell = ws->Range("B2:C3");
+        cell.Borders(xlDiagonalDown).setLineStyle(xlDash);
+        cell.Borders(xlDiagonalDown).setColorIndex(3);
+        c.onUp(cell.Borders(xlDiagonalUp));
+        for (const char* at : {"B2", "C3"}) {
+            Range one = ws->Range(QString::fromLatin1(at));
+            EXPECT_EQ(one.Borders(xlDiagonalUp).LineStyle(), c.upStyle) << at;
+            EXPECT_EQ(one.Borders(xlDiagonalDown).LineStyle(), c.downStyle) << at;
+            EXPECT_EQ(one.Borders(xlDiagonalDown).Weight(), c.weight) << at;
+            EXPECT_EQ(one.Borders(xlDiagonalDown).ColorIndex(), c.colorIndex) << at;
+        }
+        // The falling one taken away as well leaves no line at all; taking it away again changes nothing.
+        for (int again = 0; again < 2; ++again) cell.Borders(xlDiagonalDown).setLineStyle(xlNone);
+        EXPECT_EQ(cell.Borders(xlDiagonalDown).LineStyle(), xlNone);
+        EXPECT_EQ(cell.Borders(xlDiagonalUp).LineStyle(), c.upStyle == xlNone ? xlNone : xlContinuous);
+    }
+}
+
+// Merged areas move with the cells an insertion or a deletion moves, shrink with what it takes out of them, and
+// go when nothing, or a single cell, is left; an area beside the moved band stays where it is. The shift is
+// either told or left to the block's shape (taller than wide goes sideways).
+TEST(XlModel, MergedAreasFollowInsertedAndDeletedCells) {
+    struct Case {
+        const char* what;
+        const char* merged;
+        std::function<void(Worksheet*)> change;
+        std::vector<Rect> after;
+    };
+    const Case cases[] = {
+        {"cells inserted before it in its row", "C2:D2", [](Worksheet* ws) { ws->Range("B2").Insert(xlShiftToRight); },
+         {{2, 4, 2, 5}}},
+        {"cells inserted after it in its row", "A5:B5", [](Worksheet* ws) { ws->Range("C5").Insert(xlShiftToRight); },
+         {{5, 1, 5, 2}}},
+        {"a tall block inserted after it", "B3:B4", [](Worksheet* ws) { ws->Range("C3:C4").Insert(); },
+         {{3, 2, 4, 2}}},
+        {"a tall block inserted before it", "C3:C4", [](Worksheet* ws) { ws->Range("B3:B4").Insert(); },
+         {{3, 4, 4, 4}}},
+        {"cells inserted above it in its column", "C5:C6", [](Worksheet* ws) { ws->Range("C3").Insert(xlShiftDown); },
+         {{6, 3, 7, 3}}},
+        {"cells inserted below it", "C5:C6", [](Worksheet* ws) { ws->Range("C8").Insert(xlShiftDown); },
+         {{5, 3, 6, 3}}},
+        {"its middle column deleted", "B7:D7", [](Worksheet* ws) { ws->Range("C7").Delete(xlShiftToLeft); },
+         {{7, 2, 7, 3}}},
+        {"cells deleted before it in its row", "C7:D7", [](Worksheet* ws) { ws->Range("A7").Delete(xlShiftToLeft); },
+         {{7, 2, 7, 3}}},
+        {"cells deleted after it in its row", "B7:C7", [](Worksheet* ws) { ws->Range("E7").Delete(xlShiftToLeft); },
+         {{7, 2, 7, 3}}},
+        {"all of it deleted sideways", "C8:D9", [](Worksheet* ws) { ws->Range("C8:D9").Delete(xlShiftToLeft); }, {}},
+        {"one cell of it left in a row", "B10:C10", [](Worksheet* ws) { ws->Range("B10").Delete(xlShiftToLeft); }, {}},
+        {"one column of it left on two rows", "B11:C12", [](Worksheet* ws) { ws->Range("B11:B12").Delete(); },
+         {{11, 2, 12, 2}}},
+        {"its middle row deleted", "B2:B4", [](Worksheet* ws) { ws->Range("B3").Delete(xlUp); }, {{2, 2, 3, 2}}},
+        {"one row of it left across two columns", "B2:C3", [](Worksheet* ws) { ws->Range("B2:C2").Delete(xlUp); },
+         {{2, 2, 2, 3}}},
+        {"one cell of it left in a column", "B2:B3", [](Worksheet* ws) { ws->Range("B2").Delete(xlUp); }, {}},
+        {"cells deleted above it", "B5:B6", [](Worksheet* ws) { ws->Range("B2").Delete(xlUp); }, {{4, 2, 5, 2}}},
+        {"cells deleted in another column", "E2:F2", [](Worksheet* ws) { ws->Range("B3").Delete(xlUp); },
+         {{2, 5, 2, 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Application app;
+        Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+        ws->Range(QString::fromLatin1(c.merged)).Merge();
+        c.change(ws);
+        EXPECT_EQ(ws->merges(), c.after);
+    }
+}
+
 // The teacher print copies a block below itself before filling it and at the end deletes
 // the spare block the last paste left selected.
 TEST(XlModel, PasteSelectsThePastedBlock) {
@@ -442,6 +582,47 @@ TEST(XlModel, SheetsOfAWorkbook) {
     wb->Worksheets(2)->Delete();
     EXPECT_EQ(errorNumber([&] { wb->Worksheets(1)->Delete(); }), 1004);
     EXPECT_EQ(app.ActiveSheet(), first);
+}
+
+// A sheet deleted leaves the same sheet active when it can, takes the block copied from it along and leaves a
+// block copied from another sheet; new sheets and copies get the first names not taken, cut to the 31
+// characters a name holds.
+TEST(XlModel, SheetsDeletedAddedAndCopiedKeepTheRestInOrder) {
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    wb->ActiveSheet()->setName(QStringLiteral("Лист2"));
+    EXPECT_EQ(wb->AddSheet()->Name(), QStringLiteral("Лист3"));  // the number after the sheet count is taken
+    EXPECT_EQ(wb->SheetCount(), 2);
+    Worksheet* last = wb->AddSheet();
+    EXPECT_EQ(last->Name(), QStringLiteral("Лист4"));
+    EXPECT_EQ(last->Index(), 3);
+
+    // The active sheet stays active when a sheet before it goes, and a block copied elsewhere stays copied.
+    last->Cells(1, 1).setValue(1);
+    last->Range("A1:B2").Copy();
+    wb->Sheets(1)->Delete();
+    EXPECT_EQ(app.ActiveSheet(), last);
+    EXPECT_TRUE(app.CutCopyMode());
+    // The sheet whose block is copied goes: the copy goes with it, and the sheet before it becomes active.
+    last->Delete();
+    EXPECT_FALSE(app.CutCopyMode());
+    EXPECT_EQ(app.ActiveSheet()->Name(), QStringLiteral("Лист3"));
+    EXPECT_EQ(wb->SheetCount(), 1);
+
+    const QString longName(31, u'я');
+    wb->ActiveSheet()->setName(longName);
+    Worksheet* copy = wb->ActiveSheet()->Copy();
+    EXPECT_EQ(copy->Name(), QString(27, u'я') + QStringLiteral(" (2)"));
+    EXPECT_EQ(copy->Index(), 2);
+    EXPECT_EQ(wb->Sheets(1)->Copy()->Name(), QString(27, u'я') + QStringLiteral(" (3)"));
+    // The active sheet in the middle going makes the one before it active; a sheet after the active one going
+    // leaves the active one as it was.
+    wb->Sheets(2)->Select();
+    wb->Sheets(2)->Delete();
+    EXPECT_EQ(app.ActiveSheet()->Name(), longName);
+    wb->Sheets(2)->Delete();
+    EXPECT_EQ(app.ActiveSheet()->Name(), longName);
+    EXPECT_EQ(wb->SheetCount(), 1);
 }
 
 TEST(XlModel, UsedRangeAndLastCell) {

@@ -1048,6 +1048,26 @@ TEST(XlXlsx, DamagedSheetsSayWhatIsWrong) {
           {"xl/_rels/workbook.xml.rels", rels},
           {"xl/worksheets/sheet1.xml", sheet(R"(<row r="1"><c r="A1" t="s"><v>-1</v></c></row>)")}},
          QStringLiteral("неверная ссылка на строку")},
+        {"stringpastend",
+         {{"xl/workbook.xml", one},
+          {"xl/_rels/workbook.xml.rels", rels},
+          {"xl/worksheets/sheet1.xml", sheet(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)")}},
+         QStringLiteral("неверная ссылка на строку")},
+        {"stringnonumber",
+         {{"xl/workbook.xml", one},
+          {"xl/_rels/workbook.xml.rels", rels},
+          {"xl/worksheets/sheet1.xml", sheet(R"(<row r="1"><c r="A1" t="s"><v>первая</v></c></row>)")}},
+         QStringLiteral("неверная ссылка на строку")},
+        {"rowpastend",
+         {{"xl/workbook.xml", one},
+          {"xl/_rels/workbook.xml.rels", rels},
+          {"xl/worksheets/sheet1.xml", sheet(R"(<row r="1048577"><c><v>1</v></c></row>)")}},
+         QStringLiteral("неверный номер строки")},
+        {"cellpastlastrow",
+         {{"xl/workbook.xml", one},
+          {"xl/_rels/workbook.xml.rels", rels},
+          {"xl/worksheets/sheet1.xml", sheet(R"(<row r="1"><c r="A1048577"><v>1</v></c></row>)")}},
+         QStringLiteral("неверный адрес ячейки")},
     };
     for (const Case& c : cases) {
         const QString file = dir.file(QString::fromLatin1(c.name) + QStringLiteral(".xlsx"));
@@ -1450,4 +1470,138 @@ TEST(XlXlsx, PageBreaksBeforeTheFirstRowOrColumnAreLeftOut) {
     EXPECT_TRUE(sheet.contains("<brk id=\"4\"")) << sheet.constData();
     EXPECT_FALSE(sheet.contains("<brk id=\"0\"")) << sheet.constData();
     EXPECT_FALSE(sheet.contains("paperSize")) << sheet.constData();
+}
+
+namespace {
+QString g_blockingFolder;
+void makeBlockingFolder() {
+    if (g_blockingFolder.isEmpty()) return;
+    QDir().mkpath(g_blockingFolder + QStringLiteral("/внутри"));
+    g_blockingFolder.clear();
+}
+}  // namespace
+
+// A folder that another program makes under the book's name while the book is written stops the save at its
+// end: the user is told the book's own name and why, the book written aside is taken away, and the folder is
+// left as it is.
+TEST(XlXlsx, ASaveWhoseNameWasTakenMeanwhileIsRefusedAndLeavesNothing) {
+    TempDir dir;
+    Application app;
+    Workbook* wb = app.Workbooks().Add();
+    wb->ActiveSheet()->Cells(1, 1).setValue(QStringLiteral("Итоги"));
+    const QString path = dir.file("Итоги.xlsx");
+    g_blockingFolder = path;
+    setWriteProgress(&makeBlockingFolder);
+    const auto restore = qScopeGuard([] {
+        setWriteProgress(nullptr);
+        g_blockingFolder.clear();
+    });
+    const auto [number, message] = xltest::RefusalOf([&] { wb->SaveAs(path); });
+    EXPECT_EQ(number, 1004);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Не удалось сохранить книгу в файле \"%1\": ").arg(path)))
+        << message.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/внутри")).isDir());
+    EXPECT_FALSE(wb->Saved());
+}
+
+// A book read from a file and saved again keeps a patterned fill's two colours; a cell given the writer's own
+// plain look (Calibri 11) in a book whose plain look is another keeps it too.
+TEST(XlXlsx, APatternsTwoColoursSurviveASaveOfABookRead) {
+    TempDir dir;
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray rels = R"(<Relationships>
+<Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/>
+<Relationship Id="rId2" Target="styles.xml" Type="x/styles"/></Relationships>)";
+    const QByteArray styles = R"(<styleSheet>
+<fonts><font><sz val="10"/><name val="Arial"/></font></fonts>
+<fills><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill>
+<fill><patternFill patternType="darkGray"><fgColor rgb="FF00FF00"/><bgColor rgb="FFFF0000"/></patternFill></fill></fills>
+<borders><border/></borders>
+<cellXfs><xf fontId="0" fillId="0" borderId="0"/><xf fontId="0" fillId="2" borderId="0"/></cellXfs></styleSheet>)";
+    const QByteArray sheet = R"(<worksheet><sheetData>
+<row r="1"><c r="A1" s="1"><v>1</v></c><c r="B1"><v>2</v></c></row></sheetData></worksheet>)";
+    writeZip(dir.file("template.xlsx"), {{"xl/workbook.xml", workbook},
+                                         {"xl/_rels/workbook.xml.rels", rels},
+                                         {"xl/styles.xml", styles},
+                                         {"xl/worksheets/sheet1.xml", sheet}});
+    {
+        Application app;
+        Workbook* wb = app.Workbooks().Open(dir.file("template.xlsx"));
+        Range plain = wb->ActiveSheet()->Cells(1, 3);
+        plain.setValue(3);
+        plain.Font().setName(QStringLiteral("Calibri"));
+        plain.Font().setSize(11);
+        wb->SaveAs(dir.file("saved.xlsx"));
+    }
+    Application app;
+    Worksheet* ws = app.Workbooks().Open(dir.file("saved.xlsx"))->ActiveSheet();
+    const Style filled = ws->Cells(1, 1).style();
+    EXPECT_EQ(filled.pattern, 3);
+    EXPECT_EQ(filled.fgColor, 0x00FF00);
+    EXPECT_EQ(filled.bgColor, 0x0000FF);  // red, as 0xBBGGRR
+    EXPECT_EQ(ws->Cells(1, 2).Font().Name(), QStringLiteral("Arial"));
+    EXPECT_EQ(ws->Cells(1, 2).Font().Size(), 10);
+    EXPECT_EQ(ws->Cells(1, 3).Font().Name(), QStringLiteral("Calibri"));
+    EXPECT_EQ(ws->Cells(1, 3).Font().Size(), 11);
+    EXPECT_EQ(ws->Cells(1, 3).Value(), QVariant(3.0));
+}
+
+// Shorter forms other writers use: an underline without its kind is a single one, a yes/no cell written "true", a
+// column hidden with no width keeps the width it had, and print titles of a sheet the book does not have are
+// passed over.
+TEST(XlXlsx, ShortFormsOfOtherWritersReadAsMeant) {
+    TempDir dir;
+    const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name="a" r:id="rId1"/></sheets>
+<definedNames><definedName name="_xlnm.Print_Titles" localSheetId="3">'a'!$1:$2</definedName></definedNames></workbook>)";
+    const QByteArray rels = R"(<Relationships>
+<Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/>
+<Relationship Id="rId2" Target="styles.xml" Type="x/styles"/></Relationships>)";
+    const QByteArray styles = R"(<styleSheet>
+<fonts><font><sz val="10"/><name val="Arial"/></font><font><u/><sz val="10"/><name val="Arial"/></font></fonts>
+<fills><fill><patternFill patternType="none"/></fill></fills><borders><border/></borders>
+<cellXfs><xf fontId="0"/><xf fontId="1"/></cellXfs></styleSheet>)";
+    const QByteArray sheet = R"(<worksheet><sheetFormatPr defaultColWidth="12"/>
+<cols><col min="3" max="3" width="0" hidden="1"/><col min="4" max="4" width="20" hidden="1"/></cols><sheetData>
+<row r="1"><c r="A1" s="1" t="str"><v>подчёркнуто</v></c><c r="B1" t="b"><v>true</v></c>
+<c r="E1" t="b"><v>0</v></c></row></sheetData></worksheet>)";
+    writeZip(dir.file("short.xlsx"), {{"xl/workbook.xml", workbook},
+                                      {"xl/_rels/workbook.xml.rels", rels},
+                                      {"xl/styles.xml", styles},
+                                      {"xl/worksheets/sheet1.xml", sheet}});
+    Application app;
+    Worksheet* ws = app.Workbooks().Open(dir.file("short.xlsx"))->ActiveSheet();
+    EXPECT_EQ(ws->Cells(1, 1).Font().Underline(), xlUnderlineStyleSingle);
+    EXPECT_EQ(ws->Cells(1, 2).Value(), QVariant(true));
+    EXPECT_EQ(ws->Cells(1, 5).Value(), QVariant(false));
+    for (const int column : {3, 4}) EXPECT_TRUE(ws->Columns(column).Hidden()) << column;
+    ws->Columns(3).setHidden(false);
+    ws->Columns(4).setHidden(false);
+    EXPECT_DOUBLE_EQ(ws->Columns(3).ColumnWidth(), ws->Columns(6).ColumnWidth());  // the sheet's own width
+    EXPECT_GT(ws->Columns(4).ColumnWidth(), ws->Columns(6).ColumnWidth());
+    EXPECT_TRUE(ws->PageSetup().PrintTitleRows.isEmpty());
+}
+
+// A book another program wrote may name a sheet in a way this program never would (a colon, a name past 31
+// letters): the book opens with it, and a save of it is refused naming the sheet, writing nothing.
+TEST(XlXlsx, ASheetNameReadThatTheWriterCannotHoldRefusesTheSave) {
+    TempDir dir;
+    const QByteArray rels = R"(<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml" Type="x/worksheet"/></Relationships>)";
+    const QByteArray sheet = R"(<worksheet><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)";
+    for (const QString& name : {QStringLiteral("План: осень"), QString(32, u'ж')}) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray workbook = R"(<workbook xmlns:r="r"><sheets><sheet name=")" + name.toUtf8() +
+                                    R"(" r:id="rId1"/></sheets></workbook>)";
+        writeZip(dir.file("odd.xlsx"), {{"xl/workbook.xml", workbook},
+                                        {"xl/_rels/workbook.xml.rels", rels},
+                                        {"xl/worksheets/sheet1.xml", sheet}});
+        Application app;
+        Workbook* wb = app.Workbooks().Open(dir.file("odd.xlsx"));
+        EXPECT_EQ(wb->ActiveSheet()->Name(), name);
+        const auto [number, message] = xltest::RefusalOf([&] { wb->SaveAs(dir.file("saved.xlsx")); });
+        EXPECT_EQ(number, 1004);
+        EXPECT_TRUE(message.contains(QStringLiteral("недопустимое имя листа \"%1\"").arg(name))) << message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.file("saved.xlsx")));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"odd.xlsx"});
+    }
 }

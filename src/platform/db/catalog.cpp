@@ -60,17 +60,30 @@ bool CarriesCatalog(const QString& path) {
 void DatabaseImpl::ensureCatalogTables(bool temporary) {
     // A file opened read-only without a catalog gets an empty one in memory; so does any file without one until
     // the first change of its structure, so that a file the opening refuses is left exactly as it was.
-    QString sql = QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS _jet_columns (tkey TEXT NOT NULL, ckey TEXT NOT NULL, tbl TEXT, name TEXT, "
-        "type INTEGER, size INTEGER, attributes INTEGER, PRIMARY KEY (tkey, ckey));"
-        "CREATE TABLE IF NOT EXISTS _jet_indexes (id INTEGER PRIMARY KEY AUTOINCREMENT, tkey TEXT NOT NULL, "
-        "ikey TEXT NOT NULL, tbl TEXT, name TEXT, fields TEXT, is_primary INTEGER, is_unique INTEGER, "
-        "required INTEGER, ignore_nulls INTEGER, sqlite_name TEXT);"
-        "CREATE TABLE IF NOT EXISTS _jet_queries (qkey TEXT PRIMARY KEY, name TEXT, sql TEXT);");
-    sql.replace(QStringLiteral("CREATE TABLE IF NOT EXISTS "),
-                temporary ? QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ")
-                          : QStringLiteral("CREATE TABLE IF NOT EXISTS main."));
-    exec(sql);
+    static const char* const tables[][2] = {
+        {"_jet_columns",
+         "(tkey TEXT NOT NULL, ckey TEXT NOT NULL, tbl TEXT, name TEXT, type INTEGER, size INTEGER, "
+         "attributes INTEGER, PRIMARY KEY (tkey, ckey))"},
+        {"_jet_indexes",
+         "(id INTEGER PRIMARY KEY AUTOINCREMENT, tkey TEXT NOT NULL, ikey TEXT NOT NULL, tbl TEXT, name TEXT, "
+         "fields TEXT, is_primary INTEGER, is_unique INTEGER, required INTEGER, ignore_nulls INTEGER, "
+         "sqlite_name TEXT)"},
+        {"_jet_queries", "(qkey TEXT PRIMARY KEY, name TEXT, sql TEXT)"},
+    };
+    QString sql;
+    for (const auto& [name, columns] : tables) {
+        // A table in memory hides the file's own of that name: a file that lost only part of its catalog keeps
+        // reading the rest of it from the file.
+        if (temporary) {
+            Stmt st(prepare(QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = '%1'")
+                                .arg(QLatin1String(name))));
+            if (sqlite3_step(st) == SQLITE_ROW) continue;
+        }
+        sql += (temporary ? QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ")
+                          : QStringLiteral("CREATE TABLE IF NOT EXISTS main.")) +
+               QLatin1String(name) + u' ' + QLatin1String(columns) + u';';
+    }
+    if (!sql.isEmpty()) exec(sql);
 }
 
 void DatabaseImpl::persistCatalog() {
