@@ -1415,3 +1415,31 @@ TEST_F(BoardWindow, HoveringTheGridShowsTheTipOfWhatLiesUnderThePointer) {
         }
     }
 }
+
+// A timetable with lesson zero: the rows scroll up to it, the board shows one row more at most, and the workload
+// list has its column; without it neither the row nor the column is there.
+TEST_F(BoardWindow, LessonZeroHasItsRowOnTheBoardAndItsColumnInTheWorkloadList) {
+    struct Case {
+        bool lessonZero;
+        int firstRow, mostRows;
+    };
+    for (const Case& c : {Case{true, 0, 9}, Case{false, 1, 8}}) {
+        SCOPED_TRACE(c.lessonZero);
+        NulUr = c.lessonZero;
+        frmDocument* b = open();
+        QMdiSubWindow* sub = main_->MDIArea->activeSubWindow();
+        ASSERT_TRUE(sub);
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+        QTest::keyClick(b->Верт, Qt::Key_Home);
+        EXPECT_EQ(b->Верт->value(), c.firstRow);
+        EXPECT_EQ(b->model.UrCur, c.firstRow);
+        for (int i = 0; i < 8; ++i) QTest::mouseClick(b->Вид[6], Qt::LeftButton);
+        EXPECT_EQ(b->model.UrVid, c.mostRows);
+        ASSERT_TRUE(b->Нагрузка->isVisible());
+        EXPECT_EQ(b->Нагрузка->isColumnHidden(kWorkloadLessonColumn), !c.lessonZero);
+        EXPECT_FALSE(b->Нагрузка->isColumnHidden(kWorkloadLessonColumn + 1));
+        sub->close();
+        flushDeletes();
+    }
+}
