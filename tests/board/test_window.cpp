@@ -1443,3 +1443,47 @@ TEST_F(BoardWindow, LessonZeroHasItsRowOnTheBoardAndItsColumnInTheWorkloadList) 
         flushDeletes();
     }
 }
+
+// Over a column's object in the day view the tip is the hours a day the object's workload recommends, on the main
+// timetable from its lessons a week and on the current one from its rows' own figure; over a date of the current
+// timetable's period view it is the date's holiday.
+TEST_F(BoardWindow, HoveringAColumnsObjectOrDateShowsItsRecommendedHoursOrItsHoliday) {
+    addTeachers(2);
+    DB->Execute("INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, K_UR, CPL, UR_DAY) VALUES (1, 1, 0, 60, 12, 0, 0, 3)");
+    for (int mn = 1; mn <= 12; ++mn)
+        for (int day = 1; day <= 31; ++day)
+            DB->Execute("INSERT INTO HOLI (DAY, MN, NAIM) VALUES (?, ?, ?)",
+                        {day, mn, QStringLiteral("Праздник %1.%2").arg(day).arg(mn)});
+    frmDocument* b = open();
+    BoardGrid* g = b->grid;
+    auto hover = [&](const QPoint& at) {
+        QHelpEvent e(QEvent::ToolTip, at, g->mapToGlobal(at));
+        QApplication::sendEvent(g, &e);
+    };
+    struct Case {
+        const char* view;
+        std::vector<const char*> buttons;
+        std::function<QString()> tip;
+    };
+    const Case cases[] = {
+        {"main, day", {"keyRas", "keyDay"}, [] { return QStringLiteral("Рекомендуется в день: 2,0 час."); }},
+        {"current, day", {"keyCur", "keyDay"}, [] { return QStringLiteral("Рекомендуется в день: 3,0 час."); }},
+        {"current, period",
+         {"keyCur", "keyHrono"},
+         [&] {
+             const QDate d = b->model.column(0).date;
+             return QStringLiteral("Праздник %1.%2").arg(d.day()).arg(d.month());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        for (const char* key : c.buttons) b->Toolbar1_ButtonClick(QString::fromLatin1(key));
+        QCoreApplication::processEvents();
+        const QRect head = g->frameRect(0);
+        hover(QPoint(head.left() + Px(405) + 10, head.top() + 3));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+        EXPECT_EQ(QToolTip::text(), c.tip());
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    }
+}
