@@ -1487,3 +1487,33 @@ TEST_F(BoardWindow, HoveringAColumnsObjectOrDateShowsItsRecommendedHoursOrItsHol
         ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
     }
 }
+
+// A board of the main timetable opened on a real date shows that date's day of the reference cycle: the day view
+// that very day, the period view the week from its Monday.
+TEST_F(BoardWindow, AMainTimetableBoardOpenedOnARealDateShowsItsDayOfTheCycle) {
+    addTeachers(1);
+    const QDate wednesday(2026, 3, 4);
+    const QDate cycleDay = OsnDate(wednesday);
+    ASSERT_EQ(cycleDay.dayOfWeek(), 3);
+    struct Case {
+        const char* hrono;
+        QDate shown;  // the date of the board's first column
+    };
+    for (const Case& c : {Case{"False", cycleDay}, Case{"True", cycleDay.addDays(-2)}}) {
+        SCOPED_TRACE(c.hrono);
+        for (const auto& [key, value] : {std::pair{"Cur_data", "04.03.2026"},
+                                         {"Osn", "True"},
+                                         {"Hrono", c.hrono},
+                                         {"Tip", "0"},
+                                         {"ListIndex", "0"},
+                                         {"NV", "0"}})
+            store(key, QString::fromLatin1(value));
+        tick();
+        frmDocument* b = open();
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->model.mainTimetable);
+        EXPECT_EQ(b->model.column(0).date, c.shown);
+        b->parentWidget()->close();
+        flushDeletes();
+    }
+}
