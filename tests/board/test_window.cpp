@@ -1517,3 +1517,27 @@ TEST_F(BoardWindow, AMainTimetableBoardOpenedOnARealDateShowsItsDayOfTheCycle) {
         flushDeletes();
     }
 }
+
+// The main timetable's "unassigned only" choice stays with the user: a board closed with it on opens with it on.
+TEST_F(BoardWindow, TheUnassignedOnlyChoiceIsKeptForTheNextBoard) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        tick();
+        frmDocument* b = open();
+        ASSERT_TRUE(b);
+        ASSERT_TRUE(b->model.mainTimetable);
+        QAction* item = main_->menuItem(QStringLiteral("mnuNagr2"));
+        ASSERT_TRUE(item->isEnabled());
+        if (item->isChecked() != on) item->trigger();
+        ASSERT_EQ(b->model.NagrOsnView2, on);
+        b->parentWidget()->close();
+        flushDeletes();
+        tick();
+        frmDocument* again = open();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->model.NagrOsnView2, on);
+        EXPECT_EQ(main_->menuItem(QStringLiteral("mnuNagr2"))->isChecked(), on);
+        again->parentWidget()->close();
+        flushDeletes();
+    }
+}
