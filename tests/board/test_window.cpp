@@ -1541,3 +1541,51 @@ TEST_F(BoardWindow, TheUnassignedOnlyChoiceIsKeptForTheNextBoard) {
         flushDeletes();
     }
 }
+
+// A board whose workload list the user sorted comes back, when the windows are opened again, with its rows in the
+// order the header clicks gave them, not in the list's own order.
+TEST_F(BoardWindow, AReopenedBoardKeepsTheOrderItsWorkloadListWasSortedIn) {
+    addTeachers(1);
+    addGroups();
+    DB->Execute("INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, K_UR, CPL, UR_DAY) VALUES (1, 2, 0, 60, 6, 0, 0, 0)");
+    DB->Execute("INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, K_UR, CPL, UR_DAY) VALUES (1, 3, 0, 60, 6, 0, 0, 0)");
+    frmDocument* b = openCurrentTeacherBoard();
+    ASSERT_TRUE(b);
+    // The list shows rows with their subject, classroom type and the group's department.
+    DB->Execute("INSERT INTO SPOTD (KOD, SOKR, NAIM) VALUES ('1', 'ОТД', 'Отделение')");
+    DB->Execute("INSERT INTO SPAUD (NAIM, IT) VALUES ('Лекционная', 0)");
+    DB->Execute("INSERT INTO SPPRED (NAIM) VALUES ('Физика')");
+    DB->Execute("UPDATE SPGRUP SET IDO=(SELECT Max(IDO) FROM SPOTD)");
+    DB->Execute("UPDATE SPNAGR SET IDT=(SELECT Max(IDT) FROM SPAUD), IDD=(SELECT Max(IDD) FROM SPPRED)");
+    QAction* ras = nullptr;
+    for (QAction* a : b->Toolbar1->actions())
+        if (a->objectName() == QLatin1String("keyRas")) ras = a;
+    ASSERT_TRUE(ras);
+    QTest::mouseClick(b->Toolbar1->widgetForAction(ras), Qt::LeftButton);
+    ASSERT_TRUE(b->model.mainTimetable);
+    b->model.nv = b->model.SelEnd = 0;
+    b->model.OneCell = true;
+    b->Timer1_Timer();
+    auto groups = [](const frmDocument* d) {
+        QStringList out;
+        for (int r = 0; r < d->Нагрузка->topLevelItemCount(); ++r) out << d->Нагрузка->topLevelItem(r)->text(2);
+        return out;
+    };
+    // The list's own order, by the rows' status and fulfilment, is not the groups' order.
+    ASSERT_EQ(groups(b), (QStringList{"Б 12", "Б 13", "Б 11"}));
+    QHeaderView* header = b->Нагрузка->header();
+    const QPoint at(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(groups(b), (QStringList{"Б 13", "Б 12", "Б 11"}));
+
+    const QList<frmMain::ChildWindowRecord> records = main_->OpenChildWindows();
+    b->parentWidget()->close();
+    flushDeletes();
+    tick();
+    main_->ReopenChildWindows(records);
+    auto* again = qobject_cast<frmDocument*>(main_->ActiveChild());
+    ASSERT_TRUE(again);
+    ASSERT_NE(again, b);
+    EXPECT_EQ(groups(again), (QStringList{"Б 13", "Б 12", "Б 11"}));
+}
