@@ -222,3 +222,31 @@ TEST_F(LessonOps, AClassroomsBanIsWrittenAgainWithTheReasonChosenFromTheCellsOwn
 }
 
 }  // namespace
+
+// A whole-day reason on a working day asks nothing and first lifts the day's single bans of the object, lesson zero's
+// too where the timetable has that lesson; where it has none, a stray lesson-zero row is no lesson of the day and
+// stays.
+TEST_F(LessonOps, AWholeDayReasonLiftsTheDaysSingleBansLessonZerosOnlyWhereTheTimetableHasIt) {
+    struct Case {
+        bool lessonZero;
+        QStringList left;  // lesson numbers of the bans left, in the order written
+    };
+    const Case cases[] = {{true, {"255"}}, {false, {"0", "255"}}};
+    setRasp("PrZap", true);
+    const qint32 leave = reason("Отпуск");
+    DB->Execute("UPDATE SPPRIH SET ALLDAY=True WHERE IDI=?", {leave});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lessonZero);
+        DB->Execute("DELETE FROM UROKI");
+        NulUr = c.lessonZero;
+        for (int ur : {0, 3}) add(Lesson{kTue, ur, ivanov, 0, 0, 0, 0, 0, 0, true});
+        show(0, ivanov, kTue);
+        m.column(kHolder).headRed = false;
+        selectOnly(m, {CellIndex(0, 0, 0)});
+        ui::Script s;
+        zapr(m, [&](qint32) -> std::optional<qint32> { return leave; });
+        EXPECT_TRUE(s.asked().empty()) << s.messages().join("\n").toStdString();
+        EXPECT_EQ(dump("SELECT UR FROM UROKI WHERE ZP AND IDP=" + QString::number(ivanov) + " ORDER BY ID"), c.left);
+        EXPECT_EQ(StatusText(), QStringLiteral("Установлено запретов: %1").arg(c.lessonZero ? 3 : 2));
+    }
+}

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include "board/boardgrid.h"
 #include "board/fillcolumn.h"
 #include "board/frmDocument.h"
+#include "board/infostrip.h"
 #include "board/picsquare.h"
 #include "board/workload.h"
 #include "data/journal.h"
@@ -604,3 +606,35 @@ TEST_F(PanelWindow, ALessonCtrlDraggedOntoAnotherBoardIsCopied) {
 }
 
 }  // namespace
+
+// The counters of the cursor lesson's workload: within its plan the strip recommends the hours a day, beyond it the
+// strip says so in the recommendation's place.
+TEST_F(PanelWindow, TheStripRecommendsTheHoursADayOnlyWhileTheLessonsWorkloadIsWithinItsPlan) {
+    struct Case {
+        int ch, nazna;  // lessons a week planned and placed
+        bool over;
+        const char* fact;
+    };
+    const Case cases[] = {{4, 1, false, "2"}, {1, 3, true, "6"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nazna);
+        DB->Execute("DELETE FROM UROKI");
+        DB->Execute("DELETE FROM SPNAGR");
+        const qint32 idn = load(ivanov, groups[0], c.ch);
+        DB->Execute("UPDATE SPNAGR SET NAZNA=? WHERE IDN=?", {c.nazna, idn});
+        add(Lesson{kMonday, 1, ivanov, groups[0], 0, r101, physics, idn});
+        // The lesson beyond the norm is marked so, as the recount marks it.
+        DB->Execute("UPDATE UROKI SET MORE=?", {c.over});
+        showTeacher(ivanov);
+        ASSERT_EQ(b->model.cell(b->model.nv).CellKey[0], idn);
+        EXPECT_EQ(b->model.strip.caption[25], QString::fromUtf8(c.fact));
+        EXPECT_EQ(b->strip->Label1(26)->isVisibleTo(b->strip), c.over);
+        if (c.over) {
+            EXPECT_EQ(b->strip->Label1(26)->text(), QStringLiteral("Занятие сверх нагрузки"));
+        }
+        for (int i : {31, 32}) EXPECT_EQ(b->strip->Label1(i)->isVisibleTo(b->strip), !c.over) << i;
+        if (!c.over) {
+            EXPECT_EQ(b->strip->Label1(31)->text(), QStringLiteral("Реком-ся в день:"));
+        }
+    }
+}

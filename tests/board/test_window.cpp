@@ -1415,3 +1415,177 @@ TEST_F(BoardWindow, HoveringTheGridShowsTheTipOfWhatLiesUnderThePointer) {
         }
     }
 }
+
+// A timetable with lesson zero: the rows scroll up to it, the board shows one row more at most, and the workload
+// list has its column; without it neither the row nor the column is there.
+TEST_F(BoardWindow, LessonZeroHasItsRowOnTheBoardAndItsColumnInTheWorkloadList) {
+    struct Case {
+        bool lessonZero;
+        int firstRow, mostRows;
+    };
+    for (const Case& c : {Case{true, 0, 9}, Case{false, 1, 8}}) {
+        SCOPED_TRACE(c.lessonZero);
+        NulUr = c.lessonZero;
+        frmDocument* b = open();
+        QMdiSubWindow* sub = main_->MDIArea->activeSubWindow();
+        ASSERT_TRUE(sub);
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+        QTest::keyClick(b->Верт, Qt::Key_Home);
+        EXPECT_EQ(b->Верт->value(), c.firstRow);
+        EXPECT_EQ(b->model.UrCur, c.firstRow);
+        for (int i = 0; i < 8; ++i) QTest::mouseClick(b->Вид[6], Qt::LeftButton);
+        EXPECT_EQ(b->model.UrVid, c.mostRows);
+        ASSERT_TRUE(b->Нагрузка->isVisible());
+        EXPECT_EQ(b->Нагрузка->isColumnHidden(kWorkloadLessonColumn), !c.lessonZero);
+        EXPECT_FALSE(b->Нагрузка->isColumnHidden(kWorkloadLessonColumn + 1));
+        sub->close();
+        flushDeletes();
+    }
+}
+
+// Over a column's object in the day view the tip is the hours a day the object's workload recommends, on the main
+// timetable from its lessons a week and on the current one from its rows' own figure; over a date of the current
+// timetable's period view it is the date's holiday.
+TEST_F(BoardWindow, HoveringAColumnsObjectOrDateShowsItsRecommendedHoursOrItsHoliday) {
+    addTeachers(2);
+    DB->Execute("INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, K_UR, CPL, UR_DAY) VALUES (1, 1, 0, 60, 12, 0, 0, 3)");
+    for (int mn = 1; mn <= 12; ++mn)
+        for (int day = 1; day <= 31; ++day)
+            DB->Execute("INSERT INTO HOLI (DAY, MN, NAIM) VALUES (?, ?, ?)",
+                        {day, mn, QStringLiteral("Праздник %1.%2").arg(day).arg(mn)});
+    frmDocument* b = open();
+    BoardGrid* g = b->grid;
+    auto hover = [&](const QPoint& at) {
+        QHelpEvent e(QEvent::ToolTip, at, g->mapToGlobal(at));
+        QApplication::sendEvent(g, &e);
+    };
+    struct Case {
+        const char* view;
+        std::vector<const char*> buttons;
+        std::function<QString()> tip;
+    };
+    const Case cases[] = {
+        {"main, day", {"keyRas", "keyDay"}, [] { return QStringLiteral("Рекомендуется в день: 2,0 час."); }},
+        {"current, day", {"keyCur", "keyDay"}, [] { return QStringLiteral("Рекомендуется в день: 3,0 час."); }},
+        {"current, period",
+         {"keyCur", "keyHrono"},
+         [&] {
+             const QDate d = b->model.column(0).date;
+             return QStringLiteral("Праздник %1.%2").arg(d.day()).arg(d.month());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.view);
+        for (const char* key : c.buttons) b->Toolbar1_ButtonClick(QString::fromLatin1(key));
+        QCoreApplication::processEvents();
+        const QRect head = g->frameRect(0);
+        hover(QPoint(head.left() + Px(405) + 10, head.top() + 3));
+        ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000));
+        EXPECT_EQ(QToolTip::text(), c.tip());
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+    }
+}
+
+// A board of the main timetable opened on a real date shows that date's day of the reference cycle: the day view
+// that very day, the period view the week from its Monday.
+TEST_F(BoardWindow, AMainTimetableBoardOpenedOnARealDateShowsItsDayOfTheCycle) {
+    addTeachers(1);
+    const QDate wednesday(2026, 3, 4);
+    const QDate cycleDay = OsnDate(wednesday);
+    ASSERT_EQ(cycleDay.dayOfWeek(), 3);
+    struct Case {
+        const char* hrono;
+        QDate shown;  // the date of the board's first column
+    };
+    for (const Case& c : {Case{"False", cycleDay}, Case{"True", cycleDay.addDays(-2)}}) {
+        SCOPED_TRACE(c.hrono);
+        for (const auto& [key, value] : {std::pair{"Cur_data", "04.03.2026"},
+                                         {"Osn", "True"},
+                                         {"Hrono", c.hrono},
+                                         {"Tip", "0"},
+                                         {"ListIndex", "0"},
+                                         {"NV", "0"}})
+            store(key, QString::fromLatin1(value));
+        tick();
+        frmDocument* b = open();
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->model.mainTimetable);
+        EXPECT_EQ(b->model.column(0).date, c.shown);
+        b->parentWidget()->close();
+        flushDeletes();
+    }
+}
+
+// The main timetable's "unassigned only" choice stays with the user: a board closed with it on opens with it on.
+TEST_F(BoardWindow, TheUnassignedOnlyChoiceIsKeptForTheNextBoard) {
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        tick();
+        frmDocument* b = open();
+        ASSERT_TRUE(b);
+        ASSERT_TRUE(b->model.mainTimetable);
+        QAction* item = main_->menuItem(QStringLiteral("mnuNagr2"));
+        ASSERT_TRUE(item->isEnabled());
+        if (item->isChecked() != on) item->trigger();
+        ASSERT_EQ(b->model.NagrOsnView2, on);
+        b->parentWidget()->close();
+        flushDeletes();
+        tick();
+        frmDocument* again = open();
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->model.NagrOsnView2, on);
+        EXPECT_EQ(main_->menuItem(QStringLiteral("mnuNagr2"))->isChecked(), on);
+        again->parentWidget()->close();
+        flushDeletes();
+    }
+}
+
+// A board whose workload list the user sorted comes back, when the windows are opened again, with its rows in the
+// order the header clicks gave them, not in the list's own order.
+TEST_F(BoardWindow, AReopenedBoardKeepsTheOrderItsWorkloadListWasSortedIn) {
+    addTeachers(1);
+    addGroups();
+    DB->Execute("INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, K_UR, CPL, UR_DAY) VALUES (1, 2, 0, 60, 6, 0, 0, 0)");
+    DB->Execute("INSERT INTO SPNAGR (IDP, IDG, IDD, CHSEM, CH, K_UR, CPL, UR_DAY) VALUES (1, 3, 0, 60, 6, 0, 0, 0)");
+    frmDocument* b = openCurrentTeacherBoard();
+    ASSERT_TRUE(b);
+    // The list shows rows with their subject, classroom type and the group's department.
+    DB->Execute("INSERT INTO SPOTD (KOD, SOKR, NAIM) VALUES ('1', 'ОТД', 'Отделение')");
+    DB->Execute("INSERT INTO SPAUD (NAIM, IT) VALUES ('Лекционная', 0)");
+    DB->Execute("INSERT INTO SPPRED (NAIM) VALUES ('Физика')");
+    DB->Execute("UPDATE SPGRUP SET IDO=(SELECT Max(IDO) FROM SPOTD)");
+    DB->Execute("UPDATE SPNAGR SET IDT=(SELECT Max(IDT) FROM SPAUD), IDD=(SELECT Max(IDD) FROM SPPRED)");
+    QAction* ras = nullptr;
+    for (QAction* a : b->Toolbar1->actions())
+        if (a->objectName() == QLatin1String("keyRas")) ras = a;
+    ASSERT_TRUE(ras);
+    QTest::mouseClick(b->Toolbar1->widgetForAction(ras), Qt::LeftButton);
+    ASSERT_TRUE(b->model.mainTimetable);
+    b->model.nv = b->model.SelEnd = 0;
+    b->model.OneCell = true;
+    b->Timer1_Timer();
+    auto groups = [](const frmDocument* d) {
+        QStringList out;
+        for (int r = 0; r < d->Нагрузка->topLevelItemCount(); ++r) out << d->Нагрузка->topLevelItem(r)->text(2);
+        return out;
+    };
+    // The list's own order, by the rows' status and fulfilment, is not the groups' order.
+    ASSERT_EQ(groups(b), (QStringList{"Б 12", "Б 13", "Б 11"}));
+    QHeaderView* header = b->Нагрузка->header();
+    const QPoint at(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_EQ(groups(b), (QStringList{"Б 13", "Б 12", "Б 11"}));
+
+    const QList<frmMain::ChildWindowRecord> records = main_->OpenChildWindows();
+    b->parentWidget()->close();
+    flushDeletes();
+    tick();
+    main_->ReopenChildWindows(records);
+    auto* again = qobject_cast<frmDocument*>(main_->ActiveChild());
+    ASSERT_TRUE(again);
+    ASSERT_NE(again, b);
+    EXPECT_EQ(groups(again), (QStringList{"Б 13", "Б 12", "Б 11"}));
+}

@@ -423,3 +423,24 @@ TEST_F(TekRasWindow, ASettingsRowWithoutTheProjectInUseLeavesTheChoiceToTheUser)
     EXPECT_EQ(s.messages()[0], "Выберите проект основного расписания из списка, после чего повторите операцию.");
     EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=0", "n").toInt(), 0);
 }
+
+// With a cycle of one week the start week is no choice: OK asks nothing about the week the box holds, and a project
+// already in effect that stays ticked is not checked against the others again.
+TEST_F(TekRasWindow, OkWithAOneWeekCycleAsksNothingOfTheStartWeekOrOfAProjectAlreadyInEffect) {
+    testutil::Override<int> kolNedKept(KolNed, 1);
+    // Both projects in effect over overlapping periods: a check of the ticked one would refuse it.
+    DB->Execute("UPDATE SPRASP SET DEY=True, FW=1");
+    setRasp("VEROS", first_);
+    frmTekRas w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_FALSE(w.Text11->isEnabled());
+    ASSERT_EQ(w.Text11->text(), "2");
+    ASSERT_TRUE(w.Check1->isChecked());
+    ui::Script s;
+    QTest::mouseClick(w.OKButton, Qt::LeftButton, {}, w.OKButton->rect().center());
+    EXPECT_TRUE(s.messages().isEmpty()) << s.messages().join("\n").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
+    EXPECT_TRUE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {first_}).toBool());
+    EXPECT_EQ(GetFieldValue("SELECT VEROS FROM RASP", "VEROS").toInt(), first_);
+}

@@ -681,3 +681,15 @@ TEST_F(TekRaspTest, TheStartUpCopyShowsTheBoardsTodayWithinTheProjectElseItsFirs
         EXPECT_EQ(settings::GetSetting("User", "Cur_data"), c.shown.toString("dd.MM.yyyy"));
     }
 }
+
+// A project without a lesson over a period without one: the creation is done and said so, the project is made the one
+// in effect, and there is nothing in the journal to take back.
+TEST_F(TekRaspTest, AnEmptyProjectOverAnEmptyPeriodMakesTheProjectActiveAndLeavesNothingToUndo) {
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    ASSERT_FALSE(messages_.isEmpty());
+    EXPECT_EQ(messages_.last(), "Текущее расписание создано.");
+    EXPECT_TRUE(currentDates().isEmpty());
+    EXPECT_TRUE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {project_}).toBool());
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), 0);
+    EXPECT_FALSE(UndoRedo().undoEnabled);
+}

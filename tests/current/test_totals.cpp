@@ -294,3 +294,15 @@ TEST_F(TotalsTest, ARecountWritesARowForAnyOneColumnItFindsOtherwise) {
     EXPECT_EQ(workload(idn, "CURP").toDouble(), 36);
     EXPECT_EQ(workload(idn, "UR_DAY").toDouble(), 0);
 }
+
+// A row whose whole period falls on days off has no working day to share its hours: the planned hours a day are its
+// hours, not a division by no days, and as many are planned by the working date after it.
+TEST_F(TotalsTest, ARowWhosePeriodIsAllDaysOffPlansItsHoursAsOneDay) {
+    const int idn = addWorkload(1, 1, 6, QDate(2026, 10, 5), QDate(2026, 10, 6));
+    for (int d : {5, 6}) addDayOff(QDate(2026, 10, d));
+    CalcItogi(idn, 0, 0);
+    const double perDay = workload(idn, "UR_DAYP").toDouble();
+    EXPECT_TRUE(std::isfinite(perDay));
+    EXPECT_EQ(perDay, 6);
+    EXPECT_EQ(workload(idn, "CPL").toInt(), 6);
+}
