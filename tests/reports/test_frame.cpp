@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -115,6 +116,23 @@ TEST_F(HoursFrameTest, F9OpensTheJournalOfTheSelectedRows) {
     EXPECT_EQ(w.focusWidget(), static_cast<QWidget*>(w.monthBox()));
 }
 
+// The journal button of the tool bar opens the same journal as F9: the month's lessons of the selected row.
+TEST_F(HoursFrameTest, TheJournalButtonOpensTheJournalOfTheSelectedRows) {
+    frmPFM w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Ref();
+    QTreeWidget* lv = w.summary();
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {},
+                      QPoint(8, lv->visualItemRect(rowOf(lv, 2, "Иванов")).center().y()));
+    ASSERT_TRUE(lv->hasFocus());
+    QWidget* button = w.toolBar()->widgetForAction(w.toolButton("keyJurn"));
+    ASSERT_TRUE(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(journalsOpened().size(), 1);
+    EXPECT_EQ(RecCount(journalsOpened().last()), 5);
+}
+
 TEST_F(HoursFrameTest, EachYearKeystrokeRecomputes) {
     frmPFM w;
     w.Ref();
@@ -123,6 +141,9 @@ TEST_F(HoursFrameTest, EachYearKeystrokeRecomputes) {
     EXPECT_EQ(w.windowTitle(), "Выполнение часов на 31.10.2021");
     w.yearBox()->setText("20");  // a year being typed leaves the month as it was
     EXPECT_EQ(w.MonthEnd, QDate(2021, 10, 31));
+    w.yearBox()->setText("20210");  // so does one typed a digit too long
+    EXPECT_EQ(w.MonthEnd, QDate(2021, 10, 31));
+    EXPECT_EQ(w.windowTitle(), "Выполнение часов на 31.10.2021");
     w.yearBox()->setText("2021");
     w.yearUpDown()->step(1);
     EXPECT_EQ(w.yearBox()->text(), "2022");
