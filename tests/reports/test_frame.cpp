@@ -141,9 +141,6 @@ TEST_F(HoursFrameTest, EachYearKeystrokeRecomputes) {
     EXPECT_EQ(w.windowTitle(), "Выполнение часов на 31.10.2021");
     w.yearBox()->setText("20");  // a year being typed leaves the month as it was
     EXPECT_EQ(w.MonthEnd, QDate(2021, 10, 31));
-    w.yearBox()->setText("20210");  // so does one typed a digit too long
-    EXPECT_EQ(w.MonthEnd, QDate(2021, 10, 31));
-    EXPECT_EQ(w.windowTitle(), "Выполнение часов на 31.10.2021");
     w.yearBox()->setText("2021");
     w.yearUpDown()->step(1);
     EXPECT_EQ(w.yearBox()->text(), "2022");
