@@ -117,6 +117,7 @@ void frmRepFG::bPrint_Click() {
         ui::MsgBox(QStringLiteral("Выберите месяц."), ui::vbCritical);
         return;
     }
+    if (!reportdialog::YearGiven(Text1)) return;
     setEnabled(false);
     repfg::Print(Cm1->currentData().toInt(), Cm1->currentText(), Text1->text(),
                  ChooserSelection{VibTipG, VibKolG, VibIDsG});

@@ -169,6 +169,7 @@ void frmTabel::bPrint_Click() {
             ui::MsgBox(QStringLiteral("Выберите месяц."), ui::vbCritical);
             return;
         }
+        if (!reportdialog::YearGiven(Text1)) return;
         settings::SaveSetting(kUser, QStringLiteral("Tabel_M"), QString::number(Cm1->currentIndex()));
         settings::SaveSetting(kUser, QStringLiteral("Tabel_Y"), Text1->text());
     } else {

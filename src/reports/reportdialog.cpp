@@ -17,6 +17,8 @@
 
 #include "data/openers.h"
 #include "data/utils.h"
+#include "platform/compat/vb.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/updown.h"
 #include "monthsettings.h"
 
@@ -94,6 +96,13 @@ QHBoxLayout* MakeButtons(QWidget* window, QPushButton*& help, QPushButton*& prin
     f1->setContext(Qt::WindowShortcut);
     QObject::connect(f1, &QShortcut::activated, window, [] { ShowManual(); });
     return row;
+}
+
+bool YearGiven(const QLineEdit* year) {
+    const double typed = vb::Val(year->text());
+    if (typed >= 1 && typed < 10000) return true;
+    ui::MsgBox(QStringLiteral("Введите год."), ui::vbCritical);
+    return false;
 }
 
 void RestoreMonthAndYear(QComboBox* month, QLineEdit* year, QSpinBox* upDown) {

@@ -28,6 +28,10 @@ QGroupBox* MakeChoiceBox(QWidget* parent, const QString& title, QRadioButton* (&
 // manual before any control sees the key, as "Помощь" does.
 QHBoxLayout* MakeButtons(QWidget* window, QPushButton*& help, QPushButton*& print, QPushButton*& cancel);
 
+// True when the year box holds a year a month can be printed of (its leading number, 1 to 9999); otherwise the
+// user is told "Введите год." and false: a print of no month would be empty or not made at all, without a word.
+bool YearGiven(const QLineEdit* year);
+
 // The stored month index and year (Tabel_M, Tabel_Y) into the month list, the year box and its arrows.
 void RestoreMonthAndYear(QComboBox* month, QLineEdit* year, QSpinBox* upDown);
 

@@ -239,7 +239,7 @@ TEST_F(ImportDb, TheTypeChosenInTheDialogChoosesTheReader) {
 }
 
 // With no type told, the extension chooses the reader of a workbook, a document or a database of the program too,
-// whatever its letter case.
+// whatever its letter case, the older endings .xls and .doc included.
 TEST_F(ImportDb, WithNoTypeToldTheExtensionChoosesTheWorkbookDocumentOrDatabaseReader) {
     testutil::Override<qint16> tipSprKept(TipSpr, 7);
     const QString book = dir_.file("k.XLSX");
@@ -259,18 +259,27 @@ TEST_F(ImportDb, WithNoTypeToldTheExtensionChoosesTheWorkbookDocumentOrDatabaseR
         db->Execute(QStringLiteral("INSERT INTO SPKAF (IDK, NAIM) VALUES (5, \"Вокала\");"));
         db->Close();
     }
+    // The older endings: a book of the older format, and a document package under the older document's ending.
+    const QString oldBook = dir_.file("k.Xls");
+    ASSERT_TRUE(QFile::copy(testutil::fixturesDir() + QStringLiteral("/import/teachers.xls"), oldBook));
+    const QString oldDoc = dir_.file("k2.DOC");
+    ASSERT_TRUE(QFile::copy(doc, oldDoc));
     const struct {
         const char* name;
         QString path;
+        int kind;  // the reference book imported into
         QStringList names;
         int kept;
     } cases[] = {
-        {"a workbook", book, {QStringLiteral("Алгебры")}, TypeSpreadsheet},
-        {"a document", doc, {QStringLiteral("Биологии")}, TypeDocument},
-        {"a database of the program", other, {QStringLiteral("Вокала")}, TypeDatabase},
+        {"a workbook", book, 7, {QStringLiteral("Алгебры")}, TypeSpreadsheet},
+        {"a document", doc, 7, {QStringLiteral("Биологии")}, TypeDocument},
+        {"a database of the program", other, 7, {QStringLiteral("Вокала")}, TypeDatabase},
+        {"an older workbook", oldBook, 3, {QStringLiteral("12"), QStringLiteral("13")}, TypeSpreadsheet},
+        {"a document under the older ending", oldDoc, 7, {QStringLiteral("Биологии")}, TypeDocument},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        TipSpr = qint16(c.kind);
         EXPECT_EQ(namesShownFor(c.path, 0), c.names);
         EXPECT_EQ(settings::GetSetting(QStringLiteral("User"), QStringLiteral("frmImpFltr")), QString::number(c.kept));
     }

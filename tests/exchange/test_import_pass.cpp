@@ -379,3 +379,35 @@ TEST_F(ImportDb, AValueAnOptionalColumnCannotTakeIsLeftOutAndLogged) {
     EXPECT_TRUE(log.contains(QStringLiteral("Импорт: значение «неизвестно» столбца «Дата рождения» не записано (")))
         << log.toStdString();
 }
+
+// A file that lacks the reference book's table (an older file, or one another program changed): the rows still load,
+// the check finds none to add, and the import writes nothing and says why instead of a count.
+TEST_F(ImportDb, AFileWithoutTheBooksTableTakesNoRowAndTheImportSaysWhy) {
+    const struct {
+        int kind;
+        const char* table;
+        const char* text;
+    } cases[] = {
+        {17, "SPVID", "Наименование\nочная\nзаочная\n"},
+        {9, "SPPRIH", "Наименование;Весь день\nболезнь;да\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        DB->Execute(QStringLiteral("DROP TABLE ") + QString::fromLatin1(c.table) + u';');
+        const ImportSet s = set(c.kind);
+        for (const ImportColumn& col : s.columns) EXPECT_EQ(col.fieldType, 0) << col.caption.toStdString();
+        ImportList rows = csv(s, QString::fromUtf8(c.text));
+        ASSERT_FALSE(rows.isEmpty());
+        ImportList checked = rows;
+        EXPECT_EQ(CheckResultText(ImportRows(s, checked, true)), QStringLiteral("Строк к добавлению: 0"));
+        const PassResult r = ImportRows(s, rows, false);
+        EXPECT_EQ(r.accepted, 0);
+        const QString said = ImportResultText(r);
+        EXPECT_TRUE(said.startsWith(QStringLiteral("Импорт не выполнен: строки не удалось сохранить в базе данных (")))
+            << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("). Ничего не записано."))) << said.toStdString();
+        EXPECT_FALSE(DB->TableDefs.contains(QString::fromLatin1(c.table)));
+        const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.table))) << log.toStdString();
+    }
+}

@@ -251,6 +251,32 @@ TEST_F(ImportDb, AQuoteThatJoinsLinesPastTheLimitIsRefusedWhereItPassesIt) {
     }
 }
 
+// Blank lines between the rows of a CSV file are no rows, however the lines end; a last line ended by a carriage
+// return alone, as a file saved on an old Macintosh ends, loses the return.
+TEST_F(ImportDb, BlankLinesBetweenCsvRowsAreNoRowsAndALastCarriageReturnIsNoText) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"a blank line", "Наименование\nалгебра\n\nфизика\n"},
+        {"blank lines of Windows", "Наименование\r\nалгебра\r\n\r\n\r\nфизика\r\n"},
+        {"a blank line after a comment", "Наименование\nалгебра\n# от кафедры\n\nфизика"},
+        {"a last carriage return", "Наименование\r\nалгебра\r\nфизика\r"},
+        {"a blank line and a last carriage return", "Наименование\nалгебра\n\nфизика\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportList rows;
+        ui::Script script;
+        ASSERT_EQ(LoadImportFile(write(QStringLiteral("blank.csv"), QByteArray(c.text)), TypeCsv, set(7), rows),
+                  LoadStatus::Ok);
+        QStringList names;
+        for (const ImportRow& r : rows) names << r.cells.value(0);
+        EXPECT_EQ(names, (QStringList{QStringLiteral("алгебра"), QStringLiteral("физика")}));
+        EXPECT_TRUE(script.messages().isEmpty());
+    }
+}
+
 TEST_F(ImportDb, FileCutMidLineLoadsItsWholeLines) {
     QByteArray bytes = QStringLiteral("Наименование\nалгебра\nгеометрия\nфиз").toUtf8();
     bytes.chop(1);  // cut inside the last letter

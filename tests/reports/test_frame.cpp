@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -113,6 +114,23 @@ TEST_F(HoursFrameTest, F9OpensTheJournalOfTheSelectedRows) {
     // Esc in the summary goes to the month.
     key(lv, Qt::Key_Escape);
     EXPECT_EQ(w.focusWidget(), static_cast<QWidget*>(w.monthBox()));
+}
+
+// The journal button of the tool bar opens the same journal as F9: the month's lessons of the selected row.
+TEST_F(HoursFrameTest, TheJournalButtonOpensTheJournalOfTheSelectedRows) {
+    frmPFM w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Ref();
+    QTreeWidget* lv = w.summary();
+    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {},
+                      QPoint(8, lv->visualItemRect(rowOf(lv, 2, "Иванов")).center().y()));
+    ASSERT_TRUE(lv->hasFocus());
+    QWidget* button = w.toolBar()->widgetForAction(w.toolButton("keyJurn"));
+    ASSERT_TRUE(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(journalsOpened().size(), 1);
+    EXPECT_EQ(RecCount(journalsOpened().last()), 5);
 }
 
 TEST_F(HoursFrameTest, EachYearKeystrokeRecomputes) {

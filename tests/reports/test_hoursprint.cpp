@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -200,6 +201,21 @@ TEST_F(HoursPrint, TypeBreakdownNamesItsObjectCleanedInTheFileName) {
     EXPECT_EQ(b.text(2, 1), "по типам групп по преподавателю: Иванов/Ив.");
     EXPECT_EQ(b.row(5, 2, 6), (QStringList{"Группа", "П/г", "Дисциплина", "Тип группы", "Выполнено, час."}));
     EXPECT_EQ(b.row(7, 1, 2), (QStringList{"1", "ИС-11"}));
+}
+
+// The monthly statement with no month chosen: its sheet keeps the name the spreadsheet gave it, and the file is
+// named by that sheet.
+TEST_F(HoursPrint, AMonthlyStatementWithoutAMonthKeepsTheSheetsOwnName) {
+    frmPFM w;
+    w.Ref();
+    w.monthBox()->setCurrentIndex(-1);
+    const QStringList said = print(w, w.summary());
+    const QString file = "Справка-выписка по преподавателям Лист1.xlsx";
+    EXPECT_EQ(QDir(dir_.file("Документы")).entryList(QDir::Files), QStringList{file});
+    EXPECT_EQ(said, QStringList{"Печатная форма Справки-выписки из журналов выполнена и сохранена в файле \"" + file +
+                                "\"."});
+    Book b(docs(file));
+    EXPECT_EQ(b.ws->Name(), "Лист1");
 }
 
 TEST_F(HoursPrint, TheTransferLessonListWritesThirteenCaptionsInRowThree) {

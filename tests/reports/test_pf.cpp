@@ -214,6 +214,31 @@ TEST_F(Fulfilment, TheJournalOfARowTakesItsKeysAndListsTheWorkingDate) {
     EXPECT_EQ(journalsOpened().size(), 3);
 }
 
+// A summary row unselected with Ctrl and the mouse leaves no row to open: F9 in the summary opens no journal.
+TEST_F(Fulfilment, F9WithNoSelectedRowOpensNoJournal) {
+    auto w = open();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTreeWidget* lv = w->summary();
+    const auto click = [lv](QTreeWidgetItem* row, Qt::KeyboardModifiers held = {}) {
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, held, QPoint(8, lv->visualItemRect(row).center().y()));
+    };
+    QTreeWidgetItem* teacher = rowOf(lv, 14, "17");
+    ASSERT_TRUE(teacher);
+    click(teacher);
+    ASSERT_GT(w->breakdown()->topLevelItemCount(), 0);
+    click(teacher, Qt::ControlModifier);
+    ASSERT_TRUE(lv->selectedItems().isEmpty());
+    ASSERT_TRUE(lv->hasFocus());
+    QTest::keyClick(lv, Qt::Key_F9);
+    EXPECT_TRUE(journalsOpened().isEmpty());
+    // The same key with the row selected again opens its journal.
+    click(teacher, Qt::ControlModifier);
+    QTest::keyClick(lv, Qt::Key_F9);
+    EXPECT_EQ(journalsOpened().size(), 1);
+}
+
 // Enter in the detail list opens the lesson journal of the row with or without Shift or Ctrl held.
 TEST_F(Fulfilment, EnterWithOrWithoutModifiersInTheDetailOpensTheJournal) {
     auto w = open();

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <memory>
 
 #include "data/openers.h"
 #include "override.h"
@@ -325,6 +326,52 @@ TEST_F(Dialogs, TheMonthlyHoursDialogRefusesAPrintWithoutAMonth) {
     w.bPrint_Click();
     EXPECT_EQ(s.messages(), QStringList({"Выберите месяц."}));
     w.hide();
+}
+
+// A year box that holds no year, in the timesheet of form 0504421 and in the monthly hours: the print is refused
+// with "Введите год.", nothing is printed and the year stored before stays.
+TEST_F(Dialogs, APrintOfAMonthWithoutAYearIsRefused) {
+    settings::SaveSetting("User", "Tabel_Y", QStringLiteral("2025"));
+    const char* const typed[] = {"", "x", "0", "10000"};
+    for (const bool timesheet : {true, false}) {
+        for (const char* year : typed) {
+            SCOPED_TRACE(std::string(timesheet ? "the timesheet, " : "the monthly hours, ") + "year \"" + year + '"');
+            std::unique_ptr<QWidget> window;
+            QLineEdit* yearBox = nullptr;
+            QPushButton* print = nullptr;
+            if (timesheet) {
+                auto* w = new frmTabel;
+                window.reset(w);
+                w->Combo1->setCurrentIndex(1);
+                w->Combo1_Click();
+                w->Cm1->setCurrentIndex(9);
+                yearBox = w->Text1;
+                print = w->bPrint;
+            } else {
+                auto* w = new frmRepFG;
+                window.reset(w);
+                w->Cm1->setCurrentIndex(9);
+                yearBox = w->Text1;
+                print = w->bPrint;
+            }
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            ASSERT_TRUE(yearBox->isVisible());
+            yearBox->setFocus();
+            yearBox->selectAll();
+            QTest::keyClick(yearBox, Qt::Key_Delete);
+            QTest::keyClicks(yearBox, QString::fromUtf8(year));
+            ui::Script s{ui::button(ui::vbOK)};
+            QTest::mouseClick(print, Qt::LeftButton);
+            ASSERT_EQ(s.asked().size(), 1u);
+            EXPECT_EQ(s.asked()[0].text, QStringLiteral("Введите год."));
+            EXPECT_EQ(s.asked()[0].style, ui::vbCritical);
+            EXPECT_TRUE(QDir(dir_.file("Документы")).isEmpty());
+            EXPECT_EQ(stored("Tabel_Y"), QStringLiteral("2025"));
+            EXPECT_TRUE(window->isEnabled());
+            window->hide();
+        }
+    }
 }
 
 namespace {

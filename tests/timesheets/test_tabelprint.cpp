@@ -247,6 +247,28 @@ TEST_F(Timesheet, OkudPutsHoursAndCodesUnderTheirDaysWithHalfAndMonthTotals) {
     EXPECT_EQ(at(ws, 18, tabel::OkudDayColumn(6)), QVariant());
 }
 
+// Each lesson counts the lesson length of the settings in hours; a length of none or 0 counts as two hours.
+TEST_F(Timesheet, OkudCountsTheSettingsLessonLengthAndTwoWithoutOne) {
+    lesson(andreev, g1, QDate(2025, 10, 1), 1);
+    lesson(andreev, g1, QDate(2025, 10, 1), 2);
+    const struct {
+        QVariant length;
+        double hours;  // of the two lessons
+    } cases[] = {{1, 2.0}, {3, 6.0}, {0, 4.0}, {QVariant(), 4.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length.toString().toStdString());
+        setRasp("MNJ", c.length);
+        QFile::remove(docs("Табель 01.10.2025-31.10.2025.xlsx"));
+        ui::Script s{ui::button(ui::vbOK)};
+        tabel::PrintOKUD(tabel::CalendarMonth(10, 2025), {});
+        Book book(docs("Табель 01.10.2025-31.10.2025.xlsx"));
+        const xl::Worksheet* ws = book.first();
+        ASSERT_EQ(text(ws, 13, 1), QStringLiteral("Андреев А.А."));
+        EXPECT_EQ(at(ws, 13, tabel::OkudDayColumn(1)), QVariant(c.hours));
+        EXPECT_EQ(at(ws, 13, 172), QVariant(c.hours));
+    }
+}
+
 TEST_F(Timesheet, OkudWithTwentyOneTeachersUsesThePatternPairAndDropsIt) {
     for (int i = 4; i <= 21; ++i) addTeacher(QStringLiteral("Учитель %1").arg(i, 2, 10, QChar(u'0')), 3);
     ASSERT_EQ(int(DB->OpenRecordset("SELECT Count(*) FROM SPPREP", dao::dbOpenSnapshot)->value(0).toInt()), 21);

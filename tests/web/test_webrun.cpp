@@ -278,6 +278,8 @@ TEST_F(WebRunTest, YesWithoutWwwEndsTheRun) {
 TEST_F(WebRunTest, TheSiteFolderIsTakenAsTyped) {
     QTemporaryDir absolute;
     QDir().mkpath(dir_.file(QStringLiteral("site/one")));
+    QDir().mkpath(dir_.file(QStringLiteral("Д:/сайт")));
+    QDir().mkpath(dir_.file(QStringLiteral("1:/site")));
     const struct {
         QString typed;
         QString index;  // empty: the folder question comes
@@ -289,6 +291,9 @@ TEST_F(WebRunTest, TheSiteFolderIsTakenAsTyped) {
         // Another machine's drive or share is never reached by that name.
         {QStringLiteral("C:\\site"), QString()},
         {QStringLiteral("\\\\server\\site"), QString()},
+        // A colon after a letter outside the Latin ones, or after a digit, names no drive: a folder here.
+        {QStringLiteral("Д:\\сайт"), dir_.file(QStringLiteral("Д:/сайт/index.htm"))},
+        {QStringLiteral("1:\\site"), dir_.file(QStringLiteral("1:/site/index.htm"))},
         {QStringLiteral("../") + QFileInfo(dir_.path()).fileName() + QStringLiteral("/site/one"),
          dir_.file(QStringLiteral("site/one/index.htm"))},
     };
