@@ -102,12 +102,15 @@ void CloseRs(std::unique_ptr<Recordset>& rs) {
 
 // Runs one step of a sequence whose failing steps are skipped: loading and saving a window's state, a
 // report routine, the commands of a menu item. The next step runs whatever this one threw.
-// A failing step leaves a line in the usage log (see LogPassedError) and nothing in the user's way.
+// A failing step leaves a line in the usage log (see LogPassedError) and nothing in the user's way; true when the
+// step ran whole, for a caller whose end result must not read as a success after a skipped step.
 template <class F>
-void SkipOnError(F&& f, const std::source_location& where = std::source_location::current()) {
+bool SkipOnError(F&& f, const std::source_location& where = std::source_location::current()) {
     try {
         f();
+        return true;
     } catch (...) {
         LogPassedError(where);
+        return false;
     }
 }

@@ -14,8 +14,7 @@ QString listRows(WebRun& run, int section, int kind) {
     QString rows = QStringLiteral("<tr><td align=right class=hd width=\"5%\">№ п.п</td><td class=hd>") +
                    run.ListColumnTitle[kind] + QStringLiteral("</td></tr>");
     // A list that cannot be read (written to the usage log) leaves its page bare: the run cannot end as a success.
-    bool listed = false;
-    SkipOnError([&] {
+    const bool listed = SkipOnError([&] {
         auto rs = DB->OpenRecordset(run.KindListSql[kind], dao::dbOpenSnapshot);
         const QString keyField = QStringLiteral("ID") + letter;
         for (int n = 1; !rs->Eof(); rs->MoveNext(), ++n) {
@@ -24,7 +23,6 @@ QString listRows(WebRun& run, int section, int kind) {
                     Html(rs->value(keyField).toString()) + QStringLiteral(".htm\" title=\"Открыть расписание\">") +
                     Html(rs->value(run.KindNameField[kind]).toString().trimmed()) + QStringLiteral("</a></td></tr>");
         }
-        listed = true;
     });
     if (!listed) run.AllOk = false;
     return rows;

@@ -86,15 +86,13 @@ public:
         for (int kind = 0; kind < 3; ++kind) {
             std::vector<std::pair<int, QString>> objects;
             // A read that fails (written to the usage log) leaves pages out or bare: the run cannot end as a success.
-            bool listed = false;
-            SkipOnError([&] {
-                auto rs = DB->OpenRecordset(run_.KindPageSql[kind], dao::dbOpenSnapshot);
-                for (; !rs->Eof(); rs->MoveNext())
-                    objects.emplace_back(whole(rs->value(QStringLiteral("ID") + run_.KindLetter[kind])),
-                                         rs->value(run_.KindNameField[kind]).toString());
-                listed = true;
-            });
-            if (!listed) run_.AllOk = false;
+            if (!SkipOnError([&] {
+                    auto rs = DB->OpenRecordset(run_.KindPageSql[kind], dao::dbOpenSnapshot);
+                    for (; !rs->Eof(); rs->MoveNext())
+                        objects.emplace_back(whole(rs->value(QStringLiteral("ID") + run_.KindLetter[kind])),
+                                             rs->value(run_.KindNameField[kind]).toString());
+                }))
+                run_.AllOk = false;
             run_.setProgress(0, static_cast<int>(objects.size()));
             run_.Repaint();
             // The lessons of every object of the kind in one pass, read beside the object list (both in key order):
@@ -139,10 +137,8 @@ public:
                            QStringLiteral("</td><td class=hd width=\"2%\">") + Term(QStringLiteral("Пара")) +
                            QStringLiteral("</td> <td align=right class=hd width=\"100%\" colspan=\"") +
                            QString::number(P_) + QStringLiteral("\">&nbsp;</td></tr>");
-            bool listed = false;
-            SkipOnError([&] {
+            const bool listed = SkipOnError([&] {
                 auto rs = DB->OpenRecordset(run_.KindListSql[kind], dao::dbOpenSnapshot);
-                listed = true;
                 for (; !rs->Eof() && !run_.Stopped; rs->MoveNext()) {
                     // One page holds every object of the kind: the window is painted on the way.
                     run_.Repaint();
@@ -151,12 +147,8 @@ public:
                                          Html(rs->value(QStringLiteral("ID") + letter).toString()) +
                                          QStringLiteral(".htm\" title=\"Текущее расписание на неделю\">") +
                                          Html(rs->value(run_.KindNameField[kind]).toString()) + QStringLiteral("</a>");
-                    bool done = false;
-                    SkipOnError([&] {
-                        rows += separator() + lessonRows(kind, key, 0, cell, slotsOf(kind, key));
-                        done = true;
-                    });
-                    if (!done) run_.AllOk = false;
+                    if (!SkipOnError([&] { rows += separator() + lessonRows(kind, key, 0, cell, slotsOf(kind, key)); }))
+                        run_.AllOk = false;
                 }
             });
             if (!listed) run_.AllOk = false;
@@ -198,12 +190,7 @@ private:
         const QString& letter = run_.KindLetter[kind];
         const QString id = QString::number(key);
         run_.startPage();
-        bool tabled = false;
-        SkipOnError([&] {
-            run_.PageValues[2] = table(kind, key, bySlot);
-            tabled = true;
-        });
-        if (!tabled) run_.AllOk = false;
+        if (!SkipOnError([&] { run_.PageValues[2] = table(kind, key, bySlot); })) run_.AllOk = false;
         const QString shown = Html(name);
         run_.PageValues[3] = (tk_.current ? QStringLiteral("<title>Текущее расписание: ")
                                           : QStringLiteral("<title>Основное расписание: ")) +

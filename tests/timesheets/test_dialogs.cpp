@@ -339,11 +339,10 @@ TEST_F(Dialogs, APrintOfAMonthWithoutAYearIsRefused) {
             std::unique_ptr<QWidget> window;
             QLineEdit* yearBox = nullptr;
             QPushButton* print = nullptr;
+            frmTabel* tabel = nullptr;
             if (timesheet) {
-                auto* w = new frmTabel;
+                auto* w = tabel = new frmTabel;
                 window.reset(w);
-                w->Combo1->setCurrentIndex(1);
-                w->Combo1_Click();
                 w->Cm1->setCurrentIndex(9);
                 yearBox = w->Text1;
                 print = w->bPrint;
@@ -356,6 +355,12 @@ TEST_F(Dialogs, APrintOfAMonthWithoutAYearIsRefused) {
             }
             window->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            if (tabel) {
+                // The form 0504421 chosen by keys, as the user does.
+                tabel->Combo1->setFocus();
+                QTest::keyClick(tabel->Combo1, Qt::Key_End);
+                ASSERT_EQ(tabel->Combo1->currentIndex(), 1);
+            }
             ASSERT_TRUE(yearBox->isVisible());
             yearBox->setFocus();
             yearBox->selectAll();
