@@ -112,7 +112,15 @@ QString RunPrintFrame(const PrintFrameValues& v, const std::function<void(xl::Ap
     // The bar stays for the saving too, and for the copy shown after a failed one: rows a sheet's stream gives are
     // read and written then.
     PrintProgress progress;
-    SkipOnError([&] { layout(app, progress); });
+    // A layout stopped by an error it did not handle itself leaves the rest of the form blank: what was printed is
+    // saved and shown all the same, but the closing message says the form is not whole and why.
+    QString unfinished;
+    try {
+        layout(app, progress);
+    } catch (...) {
+        LogPassedError();
+        unfinished = vb::CurrentError().text();
+    }
     SkipOnError([&] { app.Cells(1, 1).Select(); });
     QString file;
     try {
@@ -131,10 +139,17 @@ QString RunPrintFrame(const PrintFrameValues& v, const std::function<void(xl::Ap
         return {};
     }
 
-    // 12. Success.
+    // 12. Success, or a form saved with a part left blank.
     showMain();
-    ui::MsgBox(v.successHead + SavedBookName(wb->FullName(), v.withoutExtension) + u'.', ui::vbInformation);
-    SetStatusText(v.successStatus);
+    const QString saved = v.successHead + SavedBookName(wb->FullName(), v.withoutExtension) + u'.';
+    if (unfinished.isEmpty()) {
+        ui::MsgBox(saved, ui::vbInformation);
+        SetStatusText(v.successStatus);
+    } else {
+        ui::MsgBox(saved + QStringLiteral("\r\nФорма заполнена не полностью из-за ошибки: ") + unfinished,
+                   ui::vbExclamation);
+        SetStatusText(QStringLiteral("Печатная форма заполнена не полностью."));
+    }
     SkipOnError([&] { app.setVisible(true); });
     return wb->FullName();
 }

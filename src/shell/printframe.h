@@ -52,9 +52,11 @@ void SetOutcomeTexts(PrintFrameValues& v, const QString& outcome);
 PrintFrameValues TimetableFrameValues();
 
 // Runs a print. The caller has set the status text and done its own preparations (frame step 1). The layout
-// fills the active sheet; every step it skips on failure is its own. The progress bar stays up while the workbook is
-// saved, for rows a sheet's stream writes then (xl::Worksheet::setRowStream); a stream that stops the saving
-// (xl::WriteStopped: the user stopped the print) leaves no file, and the status line says the print was not made.
+// fills the active sheet; every step it skips on failure is its own, and an error that stops it is logged and leaves
+// the rest blank: the sheet is saved and shown, and the closing message says it is not whole. The progress bar stays
+// up while the workbook is saved, for rows a sheet's stream writes then (xl::Worksheet::setRowStream); a stream that
+// stops the saving (xl::WriteStopped: the user stopped the print) leaves no file, and the status line says the print
+// was not made.
 // Returns the saved file's full path, or the empty text when the user declined the print without the template, stopped
 // it, or the save failed.
 QString RunPrintFrame(const PrintFrameValues& v, const std::function<void(xl::Application&, PrintProgress&)>& layout);

@@ -10,6 +10,7 @@
 #include "data/globals.h"
 #include "data/status.h"
 #include "override.h"
+#include "platform/compat/vberror.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "platform/xl/workbook.h"
@@ -155,4 +156,30 @@ TEST_F(PrintFrame, TheProgressIsShownInTheMainWindowsStatusBarAndGoesWhenDone) {
         QFile::remove(saved);
         g_opened.clear();
     }
+}
+
+// A layout stopped by an error it did not handle (another program took a table the form reads, say) leaves the rest
+// of the sheet blank: what was printed is saved and shown, but the message and the status line say the form is not
+// whole and why, and the usage log has the error; a form that ran whole is told as done.
+TEST_F(PrintFrame, ALayoutStoppedByAnErrorIsSavedButNotToldAsDone) {
+    writeTemplate(QStringLiteral("Прочее"));
+    ui::Script s{ui::button(ui::vbOK)};
+    const QString saved = RunPrintFrame(values(), [](xl::Application& app, PrintProgress&) {
+        app.Cells(2, 1).setValue(QStringLiteral("Строка печати"));
+        throw vb::RuntimeError(3078, QStringLiteral("Не найдена таблица SPGRUP."));
+    });
+    ASSERT_FALSE(saved.isEmpty()) << s.messages().join(" | ").toStdString();
+    EXPECT_EQ(s.messages(), QStringList{"Печатная форма выполнена и сохранена в файле \"" +
+                                        QFileInfo(saved).fileName() +
+                                        "\".\r\nФорма заполнена не полностью из-за ошибки: 3078 Не найдена таблица "
+                                        "SPGRUP."});
+    ASSERT_EQ(s.asked().size(), 1);
+    EXPECT_EQ(s.asked()[0].style & 0xF0, int(ui::vbExclamation));
+    EXPECT_EQ(StatusText(), QStringLiteral("Печатная форма заполнена не полностью."));
+    EXPECT_EQ(g_opened, QStringList{saved});
+    const QString log = QString::fromUtf8(testutil::readFile(dir.file(QStringLiteral("logger"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("3078 Не найдена таблица SPGRUP."))) << log.toStdString();
+    xl::Application reader;
+    EXPECT_EQ(reader.Workbooks().Open(saved)->ActiveSheet()->Cells(2, 1).Value().toString(),
+              QStringLiteral("Строка печати"));
 }
