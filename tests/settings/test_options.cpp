@@ -819,6 +819,11 @@ TEST_F(OptionsDb, CtrlTabWalksTheTabsRoundAndEscCancels) {
     EXPECT_EQ(dlg.tbsOptions->currentIndex(), 4);
     press(Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(dlg.tbsOptions->currentIndex(), 0);
+    // Backwards however the keyboard reports the reversed Tab: as its own key without Shift, or as Tab with Shift.
+    press(Qt::Key_Backtab, Qt::ControlModifier);
+    EXPECT_EQ(dlg.tbsOptions->currentIndex(), 4);
+    press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dlg.tbsOptions->currentIndex(), 3);
     press(Qt::Key_Escape, Qt::NoModifier);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }

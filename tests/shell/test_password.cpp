@@ -187,13 +187,23 @@ TEST_F(ProgramPassword, CancelKeepsTheTypedTextForTheNextOpening) {
     EXPECT_FALSE(password::PasswordIsSet());
 }
 
+// A password set with spaces at its ends, or of spaces alone, is typed in again as it was set, and not without them.
 TEST_F(ProgramPassword, PasswordWithSpacesAtItsEndsCanStillBeTyped) {
-    ui::Script s{typeAndOk({"пароль "}), confirm("пароль "), ui::button(ui::vbOK)};
-    ShowPasswordDialog();
-    ASSERT_EQ(s.messages(), QStringList{"Пароль установлен."});
-    const QString stored = password::StoredPassword();
-    EXPECT_TRUE(PasswordMatches("пароль ", stored));
-    EXPECT_FALSE(PasswordMatches("пароль", stored));
+    const struct {
+        const char* set;
+        const char* withoutSpaces;
+    } cases[] = {{"пароль ", "пароль"}, {" пароль", "пароль"}, {"   ", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        frmLogin::resetInstance();
+        ASSERT_TRUE(password::StorePassword(QString()));
+        ui::Script s{typeAndOk({QString::fromUtf8(c.set)}), confirm(QString::fromUtf8(c.set)), ui::button(ui::vbOK)};
+        ShowPasswordDialog();
+        ASSERT_EQ(s.messages(), QStringList{"Пароль установлен."});
+        const QString stored = password::StoredPassword();
+        EXPECT_TRUE(PasswordMatches(QString::fromUtf8(c.set), stored));
+        EXPECT_FALSE(PasswordMatches(QString::fromUtf8(c.withoutSpaces), stored));
+    }
 }
 
 TEST(PasswordHash, SaltedAndTamperEvident) {
