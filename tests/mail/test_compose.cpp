@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 #include "mimereader.h"
@@ -120,6 +121,30 @@ TEST(ComposeMessage, AHeaderWordNeverEndsInsideACharacter) {
         EXPECT_EQ(joined, subject);
         EXPECT_EQ(mimetest::decodeWords(h), subject);
     }
+}
+
+// A line break or a tab in a subject or an attached file's name (a file may be named so) goes encoded: it never ends
+// the header early and starts another of its own (a hidden copy to someone), and the text reads back as it was.
+TEST(ComposeMessage, ALineBreakInASubjectOrAFileNameMakesNoHeaderOfItsOwn) {
+    testutil::TempAppDir dir;
+    const QString named = dir.file("report\r\nBcc: copy@example.org\t.txt");
+    testutil::writeFile(named, "text");
+    mail::Message m;
+    m.from = "a@example.org";
+    m.to = "b@example.org";
+    m.subject = "Report\r\nBcc: copy@example.org";
+    m.textBody = kBody;
+    m.attachments = {named};
+    const mail::Composed c = mail::ComposeMessage(m, "BOUNDARY-1");
+    ASSERT_EQ(c.attached, QStringList{named});
+    EXPECT_FALSE(c.mime.contains("\nBcc:")) << c.mime.constData();
+    const mimetest::Letter l = mimetest::read(c.mime);
+    EXPECT_FALSE(l.top.headers.contains("bcc"));
+    EXPECT_EQ(mimetest::decodeWords(l.top.header("Subject")), m.subject);
+    ASSERT_EQ(l.parts.size(), 2);
+    EXPECT_FALSE(l.parts[1].headers.contains("bcc"));
+    EXPECT_EQ(mimetest::decodeWords(l.parts[1].header("Content-Disposition").mid(21).chopped(1)),
+              QFileInfo(named).fileName());
 }
 
 TEST(SmtpOptions, TlsRequiredAndCertificateChecked) {

@@ -557,6 +557,24 @@ TEST_F(ArchiveMail, CopyWrittenIntoArchiveAndTheLetterOpenedNamingIt) {
     EXPECT_EQ(StatusText(), QStringLiteral("Письмо не было сформировано."));
 }
 
+// The settings row gone from the file (another program emptied the table): the copy and the letter are made all the
+// same, the letter leaves the institution's name for the user to type, and the usage log says what was passed over.
+TEST_F(ArchiveMail, ASettingsRowThatCannotBeReadLeavesTheNameBlankAndIsLogged) {
+    DB->Execute("DELETE FROM RASP;");
+    CloseRs(rsRasp);
+    rsRasp = DB->OpenRecordset("RASP", dao::dbOpenTable);
+    OsnProtokol.clear();
+    QFile::remove(dir.file("logger"));
+    ui::Script s{ui::button(ui::vbOK)};
+    MailArchiveCopy();
+    EXPECT_EQ(QDir(dir.file("Архив")).entryList(QDir::Files).size(), 1);
+    ASSERT_EQ(g_opened.size(), 1);
+    const QUrlQuery q{QUrl(g_opened[0])};
+    EXPECT_EQ(q.queryItemValue("body", QUrl::FullyDecoded), ArchiveMailBody(QString(), QString()));
+    const QString log = QString::fromUtf8(testutil::readFile(dir.file("logger")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Пропущена ошибка"))) << log.toStdString();
+}
+
 TEST_F(ArchiveMail, NoOpenDatabaseMeansNoCopyAndNoLetter) {
     CloseRs(rsRasp);
     DB->Close();

@@ -19,7 +19,9 @@ namespace {
 
 class SmtpPeer {
 public:
-    explicit SmtpPeer(bool acceptLogin) : acceptLogin_(acceptLogin) {
+    // refusal: the peer's answer to the login, without its line end; none accepts it.
+    explicit SmtpPeer(bool acceptLogin, const char* refusal = "535 5.7.8 Authentication credentials invalid")
+        : acceptLogin_(acceptLogin), refusal_(refusal) {
         listener_ = ListenOnLoopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
@@ -102,11 +104,12 @@ private:
         close(c);
     }
     void answerLogin(int c) {
-        say(c, acceptLogin_ ? "235 2.7.0 accepted\r\n" : "535 5.7.8 Authentication credentials invalid\r\n");
+        say(c, acceptLogin_ ? QByteArray("235 2.7.0 accepted\r\n") : QByteArray(refusal_) + "\r\n");
     }
-    static void say(int c, const char* text) { send(c, text, strlen(text), MSG_NOSIGNAL); }
+    static void say(int c, const QByteArray& text) { send(c, text.constData(), text.size(), MSG_NOSIGNAL); }
 
     bool acceptLogin_;
+    const char* refusal_;
     int listener_ = -1;
     int port_ = 0;
     std::thread thread_;
@@ -153,15 +156,20 @@ TEST(SmtpTransfer, LetterReachesThePeerWhole) {
     EXPECT_EQ(QStringDecoder("KOI8-R").decode(l.top.body), QStringLiteral("Текст сообщения: \r\nпроверка"));
 }
 
+// A login the server refuses, for good (5xx) or for now (4xx), is the server's refusal, told with its own words; the
+// letter does not go.
 TEST(SmtpTransfer, RefusedLoginReportsTheServersReason) {
-    SmtpPeer peer(false);
-    const mail::SendResult r = mail::CurlSender::perform(loopback(peer.port()), letter());
-    peer.finish();
-    EXPECT_EQ(r.status, mail::SendResult::Refused);
-    EXPECT_EQ(r.serverReply, QStringLiteral("535 5.7.8 Authentication credentials invalid"));
-    EXPECT_TRUE(r.reason.contains(QStringLiteral("535 5.7.8 Authentication credentials invalid")))
-        << r.reason.toStdString();
-    EXPECT_TRUE(peer.data.isEmpty());
+    for (const char* reply :
+         {"535 5.7.8 Authentication credentials invalid", "454 4.7.0 Temporary authentication failure"}) {
+        SCOPED_TRACE(reply);
+        SmtpPeer peer(false, reply);
+        const mail::SendResult r = mail::CurlSender::perform(loopback(peer.port()), letter());
+        peer.finish();
+        EXPECT_EQ(r.status, mail::SendResult::Refused);
+        EXPECT_EQ(r.serverReply, QString::fromLatin1(reply));
+        EXPECT_TRUE(r.reason.contains(QString::fromLatin1(reply))) << r.reason.toStdString();
+        EXPECT_TRUE(peer.data.isEmpty());
+    }
 }
 
 TEST(SmtpTransfer, NobodyListeningIsAConnectionFailure) {

@@ -683,6 +683,34 @@ TEST_F(DbFileTest, TheCheckFindsDamageOnlyALookAtTheWholeFileFinds) {
         << "the opening found it, not the check: " << problems.join(u'\n').toStdString();
 }
 
+// A file the check cannot open at all is never reported sound: the reason it could not be opened is its one finding,
+// and the check leaves the path as it found it (nothing made where there was nothing, nothing written into the file).
+TEST_F(DbFileTest, AFileTheCheckCannotOpenIsReportedWithTheReasonAndLeftAsItWas) {
+    const struct {
+        const char* name;
+        QByteArray bytes;  // null: no file at the path
+        const char* number;
+    } cases[] = {
+        {"nothing at the path", QByteArray(), "3024 "},
+        {"an empty file", QByteArray(""), "3343 "},
+        {"a text", QByteArray("Это не база данных, а письмо.\n").repeated(200), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QStringLiteral("Проверка.db"));
+        QFile::remove(path);
+        if (!c.bytes.isNull()) testutil::writeFile(path, c.bytes);
+        const QStringList problems = dbfile::IntegrityProblemsOfFile(path);
+        ASSERT_EQ(problems.size(), 1) << problems.join(u'\n').toStdString();
+        EXPECT_TRUE(problems[0].startsWith(QString::fromLatin1(c.number))) << problems[0].toStdString();
+        EXPECT_GT(problems[0].size(), 5);
+        EXPECT_EQ(QFileInfo::exists(path), !c.bytes.isNull());
+        if (!c.bytes.isNull()) {
+            EXPECT_EQ(testutil::readFile(path), c.bytes);
+        }
+    }
+}
+
 TEST_F(DbFileTest, CopyToADiskAndRestoreFromIt) {
     QTemporaryDir disk;
     ui::Script s{ui::text(disk.path()), ui::button(ui::vbOK)};
@@ -1047,6 +1075,24 @@ TEST_F(DbFileTest, CompactionAndRestoreOnAFullDiskKeepTheWorkingFile) {
     EXPECT_EQ(disk.listing(), before);
     EXPECT_EQ(filesIn(dir.path()), besideProgram);
     dbfile::CloseDatabase();
+}
+
+// The file chosen to restore from is gone before it is read (the disk taken out after the choice): nothing is replaced,
+// the message says the program goes on with its file, and nothing is left beside it.
+TEST_F(DbFileTest, ARestoreFromAFileGoneBeforeItIsReadReplacesNothing) {
+    testutil::Override<QString> selDriveKept(SelDrive);
+    QTemporaryDir removable;
+    const QString source = removable.filePath("first.db");
+    const QStringList besideProgram = filesIn(dir.path());
+    ui::Script s{ui::text(source), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    dbfile::RestoreFromDiskCommand();
+    ASSERT_EQ(s.messages().size(), 2);
+    EXPECT_EQ(s.messages()[1], "Не удалось заменить файл базы данных. Программа продолжает работать с прежним файлом "
+                               "базы данных \"first.db\".");
+    EXPECT_EQ(PathBD, first);
+    ASSERT_TRUE(DB && rsRasp);
+    EXPECT_EQ(institution(), QStringLiteral("Первый колледж"));
+    EXPECT_EQ(filesIn(dir.path()), besideProgram);
 }
 
 // A restored file that is a database of the program but not a working one (a table missing): the opening says

@@ -239,3 +239,27 @@ TEST(SettingsFile, AnotherProgramsFileIsPassedOverWhenItIsNoFile) {
     EXPECT_TRUE(testutil::readFile(other).contains("ViewKab=0"));
     settings::setStorePath(dir.file("settings.ini"));
 }
+
+// A file found unusable by a read before anyone listens (the start reads settings before its window says what it
+// finds) is told when the listener comes, once, and not again at the next read.
+TEST(SettingsFile, AProblemFoundBeforeAnyoneListensIsToldWhenTheListenerComes) {
+    testutil::TempAppDir dir;
+    const QString file = dir.file("early/raspisanie.ini");
+    QDir().mkpath(QFileInfo(file).path());
+    testutil::writeFile(file, QByteArray("[User]\nKey=\x01\x02\x00\xff", 16));
+    settings::setProblemSink(nullptr);
+    settings::setStorePath(file);
+    EXPECT_EQ(settings::GetSetting("User", "Key", "default"), "default");
+    QStringList told;
+    settings::setProblemSink([&](const QString& path, const QString& why, bool kept) {
+        EXPECT_EQ(path, file);
+        EXPECT_FALSE(kept);
+        told << why;
+    });
+    ASSERT_EQ(told.size(), 1) << told.join('\n').toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("не текст"))) << told[0].toStdString();
+    EXPECT_EQ(settings::GetSetting("User", "Key", "default"), "default");
+    EXPECT_EQ(told.size(), 1);
+    settings::setProblemSink(nullptr);
+    settings::setStorePath(dir.file("settings.ini"));
+}

@@ -274,7 +274,7 @@ TEST(NumberReading, ValExponentsAndSigns) {
     struct Case { const char* text; double expected; };
     const Case cases[] = {{"+5", 5},     {"1e-2", 0.01}, {"1E+2", 100}, {"2d3", 2000}, {"2D-1", 0.2},
                           {"3e", 3},     {"3e+", 3},     {"3ex", 3},    {"-", 0},      {" - 4 . 5", -4.5},
-                          {"\t7\r\n", 7}, {"١٢", 0}};
+                          {"\t7\r\n", 7}, {"١٢", 0}, {"1e٣", 1}, {"2e1٣", 20}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.expected) << c.text;
     struct Case0 { QVariant v; double expected; };
     const Case0 cases0[] = {{true, -1}, {false, 0}, {QVariant(), 0}, {7, 7}, {qlonglong(8), 8}, {2.5, 2.5},

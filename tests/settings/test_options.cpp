@@ -31,6 +31,7 @@
 #include "platform/crypt/cryptolibrary.h"
 #include "platform/settings/settings.h"
 #include "platform/settings/settingswrites.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "settings/frmOptions.h"
 #include "shell/childwindow.h"
@@ -758,6 +759,50 @@ TEST_F(OptionsDb, ARowThatCannotBeStoredKeepsTheDialogOpenAndTheMirror) {
     EXPECT_EQ(KolUr, 8);
 }
 
+// The file refuses the write of the settings row (another program's rule on it): the user reads that the row cannot
+// be stored now, the dialog stays open, nothing of the row reaches the file, the pending edit is dropped, the mirror
+// is as it was and the usage log has the refusal. Once the file takes writes again, the same dialog stores the row.
+TEST_F(OptionsDb, ARowTheFileRefusesToStoreKeepsTheDialogOpenAndIsStoredOnceTheFileTakesItAgain) {
+    KolUr = 8;
+    const QString logger = shell::InAppPath(QStringLiteral("logger"));
+    QFile::remove(logger);
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           "CREATE TEMP TRIGGER no_settings BEFORE UPDATE ON RASP BEGIN SELECT "
+                           "RAISE(ABORT, 'запись запрещена'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    frmOptions dlg;
+    dlg.Form_Load();
+    dlg.Text1->setValue(12);
+    dlg.Text6->setText(QStringLiteral("Колледж"));
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        dlg.cmdOK_Click();
+        EXPECT_EQ(s.messages(), QStringList{QString::fromUtf8(
+                                    "Извините, но параметры расписания редактируются другим пользователем. "
+                                    "Одновременное внесение изменений несколькими пользователями невозможно. "
+                                    "Попробуйте изменить параметры в другое время.")});
+    }
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(stored("UrMax").toInt(), 8);
+    EXPECT_TRUE(stored("NAIM").isNull());
+    EXPECT_EQ(rsRasp->EditMode(), 0);
+    EXPECT_EQ(KolUr, 8);
+    const QString log = QString::fromUtf8(testutil::readFile(logger));
+    EXPECT_TRUE(log.contains(QStringLiteral("запись запрещена"))) << log.toStdString();
+
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "DROP TRIGGER no_settings;", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        ui::Script s;
+        dlg.cmdOK_Click();
+        EXPECT_TRUE(s.asked().empty());
+    }
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(stored("UrMax").toInt(), 12);
+    EXPECT_EQ(stored("NAIM").toString(), QStringLiteral("Колледж"));
+    EXPECT_EQ(KolUr, 12);
+}
+
 TEST_F(OptionsDb, CtrlTabWalksTheTabsRoundAndEscCancels) {
     frmOptions::vkl = 5;
     frmOptions dlg;
@@ -774,6 +819,11 @@ TEST_F(OptionsDb, CtrlTabWalksTheTabsRoundAndEscCancels) {
     EXPECT_EQ(dlg.tbsOptions->currentIndex(), 4);
     press(Qt::Key_Tab, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(dlg.tbsOptions->currentIndex(), 0);
+    // Backwards however the keyboard reports the reversed Tab: as its own key without Shift, or as Tab with Shift.
+    press(Qt::Key_Backtab, Qt::ControlModifier);
+    EXPECT_EQ(dlg.tbsOptions->currentIndex(), 4);
+    press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dlg.tbsOptions->currentIndex(), 3);
     press(Qt::Key_Escape, Qt::NoModifier);
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }

@@ -2,9 +2,12 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include "data/globals.h"
 #include "override.h"
+#include "platform/crypt/crypt.h"
+#include "platform/crypt/cryptolibrary.h"
 #include "platform/settings/settings.h"
 #include "platform/settings/settingswrites.h"
 #include "platform/ui/ui.h"
@@ -184,13 +187,23 @@ TEST_F(ProgramPassword, CancelKeepsTheTypedTextForTheNextOpening) {
     EXPECT_FALSE(password::PasswordIsSet());
 }
 
+// A password set with spaces at its ends, or of spaces alone, is typed in again as it was set, and not without them.
 TEST_F(ProgramPassword, PasswordWithSpacesAtItsEndsCanStillBeTyped) {
-    ui::Script s{typeAndOk({"пароль "}), confirm("пароль "), ui::button(ui::vbOK)};
-    ShowPasswordDialog();
-    ASSERT_EQ(s.messages(), QStringList{"Пароль установлен."});
-    const QString stored = password::StoredPassword();
-    EXPECT_TRUE(PasswordMatches("пароль ", stored));
-    EXPECT_FALSE(PasswordMatches("пароль", stored));
+    const struct {
+        const char* set;
+        const char* withoutSpaces;
+    } cases[] = {{"пароль ", "пароль"}, {" пароль", "пароль"}, {"   ", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        frmLogin::resetInstance();
+        ASSERT_TRUE(password::StorePassword(QString()));
+        ui::Script s{typeAndOk({QString::fromUtf8(c.set)}), confirm(QString::fromUtf8(c.set)), ui::button(ui::vbOK)};
+        ShowPasswordDialog();
+        ASSERT_EQ(s.messages(), QStringList{"Пароль установлен."});
+        const QString stored = password::StoredPassword();
+        EXPECT_TRUE(PasswordMatches(QString::fromUtf8(c.set), stored));
+        EXPECT_FALSE(PasswordMatches(QString::fromUtf8(c.withoutSpaces), stored));
+    }
 }
 
 TEST(PasswordHash, SaltedAndTamperEvident) {
@@ -217,6 +230,43 @@ TEST(PasswordHash, SaltedAndTamperEvident) {
                                QStringList{parts[0], parts[1], QString(), parts[3]}.join(u'$'),
                                QStringList{parts[0], parts[1], parts[2], parts[2]}.join(u'$')})
         EXPECT_FALSE(password::VerifyPassword("Секрет", bad)) << bad.toStdString();
+}
+
+// An encryption library of another make under the library's name, with the hash but without the comparison and the
+// cipher's steps: no typed password, right or wrong, passes for the stored one, and no other stored password is
+// written or read; the usage log names each function missing. The library stays loaded for the run, so this runs only
+// in a run of its own (test_shell_hashonly_crypto), which sets RASP_HASHONLY_CRYPTO.
+TEST(PasswordHash, ALibraryWithoutTheComparisonLetsNoPasswordPass) {
+    if (qEnvironmentVariableIsEmpty("RASP_HASHONLY_CRYPTO")) GTEST_SKIP() << "runs as test_shell_hashonly_crypto";
+    testutil::TempAppDir dir;
+    lazylib::Library& library = crypto::CryptoLibrary();
+    ASSERT_FALSE(library.loaded()) << "an earlier test loaded " << library.fileName();
+    library.setFileName(RASP_CRYPTO_HASH_ONLY);
+    static QStringList logged;
+    logged.clear();
+    lazylib::setLogSink([](const QString& line) { logged << line; });
+    const auto noSink = qScopeGuard([] { lazylib::setLogSink(nullptr); });
+    const QString missing = QStringLiteral("Функция %1 не найдена в ") + QString::fromUtf8(RASP_CRYPTO_HASH_ONLY);
+
+    const QString stored = password::HashPassword(QStringLiteral("Секрет"));
+    ASSERT_FALSE(stored.isEmpty()) << "the hash is made by the library";
+    for (const char* typed : {"Секрет", "другой", ""}) {
+        SCOPED_TRACE(typed);
+        logged.clear();
+        EXPECT_FALSE(PasswordMatches(QString::fromUtf8(typed), stored));
+        EXPECT_TRUE(logged.contains(missing.arg(QStringLiteral("CRYPTO_memcmp"))))
+            << logged.join(u'\n').toStdString();
+    }
+
+    logged.clear();
+    EXPECT_EQ(EncryptStr(QStringLiteral("пароль почты")), QString());
+    EXPECT_EQ(logged, QStringList({missing.arg(QStringLiteral("EVP_aes_256_gcm")),
+                                   missing.arg(QStringLiteral("EVP_EncryptInit_ex"))}));
+    logged.clear();
+    EXPECT_EQ(DecryptStr(QStringLiteral("AQIDBAUGBwgJCgsMDQ4PEBESExQVFhcYGRobHB0eHyAhIiMkJSYnKCkqKywtLi8w")),
+              QString());
+    EXPECT_EQ(logged, QStringList({missing.arg(QStringLiteral("EVP_aes_256_gcm")),
+                                   missing.arg(QStringLiteral("EVP_DecryptInit_ex"))}));
 }
 
 TEST(LoginMulti, RemembersTheUserAndHandsOverBoth) {

@@ -1,6 +1,8 @@
 // An encryption library whose steps can be made to fail one at a time, loaded by the tests in place of the system's
 // own: each function passes its call on to the system's library, except the call chosen by rasp_cryptostub_fail,
 // which fails as the library's own functions fail (0, or no context). Nothing of the program is in here.
+// Built with RASP_CRYPTOSTUB_HASH_ONLY it is a library of another make under the same name: the random bytes, the
+// key derivation and its digest and the cipher context, and none of the comparison and the cipher's steps.
 #include <dlfcn.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -46,12 +48,13 @@ STUB(int, 0, PKCS5_PBKDF2_HMAC,
       unsigned char* out),
      (pass, passlen, salt, saltlen, iter, digest, keylen, out))
 STUB(const EVP_MD*, nullptr, EVP_sha256, (), ())
-STUB(int, 0, CRYPTO_memcmp, (const void* a, const void* b, size_t len), (a, b, len))
-STUB(const EVP_CIPHER*, nullptr, EVP_aes_256_gcm, (), ())
 STUB(EVP_CIPHER_CTX*, nullptr, EVP_CIPHER_CTX_new, (), ())
 STUB_EXPORT void EVP_CIPHER_CTX_free(EVP_CIPHER_CTX* c) {
     reinterpret_cast<decltype(&::EVP_CIPHER_CTX_free)>(real("EVP_CIPHER_CTX_free"))(c);
 }
+#ifndef RASP_CRYPTOSTUB_HASH_ONLY
+STUB(int, 0, CRYPTO_memcmp, (const void* a, const void* b, size_t len), (a, b, len))
+STUB(const EVP_CIPHER*, nullptr, EVP_aes_256_gcm, (), ())
 STUB(int, 0, EVP_CIPHER_CTX_ctrl, (EVP_CIPHER_CTX * ctx, int type, int arg, void* ptr), (ctx, type, arg, ptr))
 STUB(int, 0, EVP_EncryptInit_ex,
      (EVP_CIPHER_CTX * ctx, const EVP_CIPHER* cipher, ENGINE* impl, const unsigned char* key, const unsigned char* iv),
@@ -65,3 +68,4 @@ STUB(int, 0, EVP_DecryptInit_ex,
 STUB(int, 0, EVP_DecryptUpdate, (EVP_CIPHER_CTX * ctx, unsigned char* out, int* outl, const unsigned char* in, int inl),
      (ctx, out, outl, in, inl))
 STUB(int, 0, EVP_DecryptFinal_ex, (EVP_CIPHER_CTX * ctx, unsigned char* out, int* outl), (ctx, out, outl))
+#endif
