@@ -165,6 +165,35 @@ TEST_F(LinkTest, ADatabaseErrorWritesNothingAndIsReported) {
     EXPECT_EQ(StatusText(), "Операция отменена.");
 }
 
+// Unlinking refused by the database half way: the stream stays as it was, and the user is told.
+TEST_F(LinkTest, AnUnlinkRefusedHalfWayLeavesTheStreamWhole) {
+    struct Case {
+        const char* name;
+        QList<int> members;  // the rows of stream 40
+        int detached;        // the one row selected
+        const char* refusedRow;
+    };
+    const Case cases[] = {
+        {"the detached row itself", {40, 41, 42}, 41, "41"},
+        {"the lone partner left behind", {40, 41}, 41, "40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int k = 0;
+        for (int idn : c.members) workloadAt(idn, row(k++ % 2 ? g2 : g1, 40));
+        refuse(QString("CREATE TRIGGER no_unlink BEFORE UPDATE OF IDNN ON SPNAGR WHEN NEW.IDN = %1 BEGIN "
+                       "SELECT RAISE(ABORT, 'заблокировано'); END;")
+                   .arg(c.refusedRow));
+        const QStringList m = run({c.detached}, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
+        ASSERT_EQ(m.size(), 2);
+        EXPECT_EQ(m[0], "Отсоединить нагрузку от связанных нагрузок?");
+        EXPECT_TRUE(m[1].startsWith("Произошла ошибка базы данных: ")) << m[1].toStdString();
+        for (int idn : c.members) EXPECT_EQ(idnn(idn), 40) << idn;
+        EXPECT_EQ(StatusText(), "Операция отменена.");
+        refuse("DROP TRIGGER no_unlink; DELETE FROM SPNAGR;");
+    }
+}
+
 TEST_F(LinkTest, OnlyTheWorkloadWindowLinks) {
     auto groups = open(2);
     ui::Script s;
