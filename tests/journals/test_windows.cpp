@@ -2,6 +2,7 @@
 // the hand-over to a board.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -289,6 +290,34 @@ TEST_F(JournalWindows, EnterOnAProblemRowHandsTheLessonToABoard) {
     EXPECT_EQ(settings::GetSetting(kUser, "Tip"), "1");
     EXPECT_EQ(settings::GetSetting(kUser, "Hrono"), "True");
     EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "05.03.2024");
+}
+
+// The groups' table taken away by another program after the problem list was read: Enter on a row still opens the
+// board on the row's day and lesson, at the place in its list it had last, and the usage log says the group could not
+// be looked up.
+TEST_F(JournalWindows, EnterOnAProblemRowWhoseGroupCannotBeLookedUpOpensTheBoardOnTheDay) {
+    settings::SaveSetting(kUser, "Osn", "False");
+    settings::SaveSetting(kUser, "UrCur", "1");
+    settings::SaveSetting(kUser, "UrVid", "4");
+    settings::SaveSetting(kUser, "ListIndex", "0");
+    const QDate d(2024, 3, 5);
+    lesson(d, 3, 2, 1, 0, 0, false, 0, 2);
+    frmProb w;
+    ASSERT_EQ(w.list()->topLevelItemCount(), 1);
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE SPGRUP RENAME TO SPGRUP_gone;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QFile::remove(dir_.file("logger"));
+    w.list()->setCurrentItem(w.list()->topLevelItem(0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.list(), &enter);
+    EXPECT_EQ(boards, 1);
+    EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "0");
+    EXPECT_EQ(settings::GetSetting(kUser, "NV"), "21");
+    EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "05.03.2024");
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    EXPECT_TRUE(log.contains("шаг journalframe.cpp:")) << log.toStdString();
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE SPGRUP_gone RENAME TO SPGRUP;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
 }
 
 TEST_F(JournalWindows, SubstitutionJournalCaptionsPeriodAndStatusNote) {

@@ -253,10 +253,12 @@ TEST_F(CopyTest, LessonTimesRefusedWriteNothing) {
         const char* name;
         const char* trigger;
     } cases[] = {
-        {"an overwritten time", "CREATE TRIGGER no_time BEFORE UPDATE ON UR_TIME BEGIN "
-                                "SELECT RAISE(ABORT, 'группа закрыта'); END;"},
-        {"an added time", "CREATE TRIGGER no_time BEFORE INSERT ON UR_TIME BEGIN "
-                          "SELECT RAISE(ABORT, 'группа закрыта'); END;"},
+        {"an overwritten time",
+         "CREATE TRIGGER no_time BEFORE UPDATE ON UR_TIME BEGIN "
+         "SELECT RAISE(ABORT, 'группа закрыта'); END;"},
+        {"an added time",
+         "CREATE TRIGGER no_time BEFORE INSERT ON UR_TIME BEGIN "
+         "SELECT RAISE(ABORT, 'группа закрыта'); END;"},
     };
     add("UR_TIME", "IDUR", {{"IDUR", 1}, {"NAIM", "8:30-10:00"}, {"IDG", g11}});
     add("UR_TIME", "IDUR", {{"IDUR", 1}, {"NAIM", "9:00-10:30"}, {"IDG", g12}});
@@ -287,7 +289,9 @@ TEST_F(CopyTest, ARowDeletedSinceTheListWasReadIsLeftOut) {
         const char* copies;  // the rows the copy made, in the groups ИС-12 and ИС-13
     } cases[] = {
         {"workload", 0,
-         [this] { return QList<int>{source(g11), source(g11)}; },
+         [this] {
+             return QList<int>{source(g11), source(g11)};
+         },
          "DELETE FROM SPNAGR WHERE IDN=%1", "SELECT * FROM SPNAGR WHERE IDG<>%1"},
         {"lesson times", 10,
          [this] {

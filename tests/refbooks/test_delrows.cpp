@@ -353,7 +353,9 @@ TEST_F(DelRowsTest, EachKindsDeletionRefusedMidwayLeavesTheRowWhole) {
     };
     const Case cases[] = {
         {"a workload row", 0,
-         [this] { return workloadAt(120, {teacher("Смирнова А.А."), group("А-1"), idd, idt}); },
+         [this] {
+             return workloadAt(120, {teacher("Смирнова А.А."), group("А-1"), idd, idt});
+         },
          "CREATE TRIGGER no_del BEFORE DELETE ON SPNAGR BEGIN SELECT RAISE(ABORT, 'заблокировано'); END;",
          "SELECT * FROM SPNAGR WHERE IDN=120", 1},
         {"a linked row whose lone partner cannot be released", 0,
@@ -366,7 +368,9 @@ TEST_F(DelRowsTest, EachKindsDeletionRefusedMidwayLeavesTheRowWhole) {
          "END;",
          "SELECT * FROM SPNAGR WHERE IDNN=120", 2},
         {"a holiday", 8,
-         [this] { return add("HOLI", "IDH", {{"DAY", 4}, {"MN", 11}, {"NAIM", "День единства"}}); },
+         [this] {
+             return add("HOLI", "IDH", {{"DAY", 4}, {"MN", 11}, {"NAIM", "День единства"}});
+         },
          "CREATE TRIGGER no_del BEFORE DELETE ON HOLI BEGIN SELECT RAISE(ABORT, 'заблокировано'); END;",
          "SELECT * FROM HOLI", 1},
         {"a classroom", 4, [this] { return room("101", idt); },
@@ -385,8 +389,9 @@ TEST_F(DelRowsTest, EachKindsDeletionRefusedMidwayLeavesTheRowWhole) {
         EXPECT_EQ(count(c.left), c.leftCount);
         EXPECT_EQ(StatusText(), "Удалено строк: 0");
         w.reset();
-        refuse("DROP TRIGGER IF EXISTS no_del; DROP TRIGGER IF EXISTS no_release; DELETE FROM SPNAGR; "
-               "DELETE FROM HOLI; DELETE FROM SPKAUD; DELETE FROM SPGRUP; DELETE FROM SPPREP;");
+        refuse(
+            "DROP TRIGGER IF EXISTS no_del; DROP TRIGGER IF EXISTS no_release; DELETE FROM SPNAGR; "
+            "DELETE FROM HOLI; DELETE FROM SPKAUD; DELETE FROM SPGRUP; DELETE FROM SPPREP;");
     }
 }
 

@@ -1,4 +1,5 @@
 // The reference book print and the students' individual timetables, read back from the saved workbooks.
+#include <sqlite3.h>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QToolBar>
 #include <functional>
 #include <optional>
-#include <sqlite3.h>
 
 #include "data/status.h"
 #include "diskfull.h"
