@@ -395,6 +395,38 @@ TEST_F(DelRowsTest, EachKindsDeletionRefusedMidwayLeavesTheRowWhole) {
     }
 }
 
+// A table the checks read taken away by another program after the list was read (the lessons of a stream, the
+// settings row's version in use, the workload of a teacher): the row stays, and the user reads the error.
+TEST_F(DelRowsTest, ATableTheChecksReadGoneKeepsTheRowAndSaysSo) {
+    const int idp = teacher("Смирнова А.А.");
+    workloadAt(120, {idp, group("А-1"), idd, idt, 72, 36, 0, 120});
+    workloadAt(121, {idp, group("Б-1"), idd, idt, 72, 36, 0, 120});
+    const int project = add("SPRASP", "IDR", {{"MEMO", "Осень"}});
+    const struct {
+        int kind;
+        int key;
+        const char* table;
+        const char* left;
+    } cases[] = {
+        {0, 121, "UROKI", "SELECT * FROM SPNAGR WHERE IDN=%1"},
+        {16, project, "RASP", "SELECT * FROM SPRASP WHERE IDR=%1"},
+        {3, idp, "SPNAGR", "SELECT * FROM SPPREP WHERE IDP=%1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        auto w = open(c.kind);
+        select(*w, w->Спр, {c.key});
+        refuse(QString("ALTER TABLE %1 RENAME TO gone;").arg(c.table));
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        DelRows(*w, w->Спр);
+        refuse(QString("ALTER TABLE gone RENAME TO %1;").arg(c.table));
+        ASSERT_EQ(s.messages().size(), 2);
+        EXPECT_TRUE(s.messages()[1].startsWith("Произошла непредвиденная ошибка: ")) << s.messages()[1].toStdString();
+        EXPECT_EQ(count(QString(c.left).arg(c.key)), 1);
+        EXPECT_EQ(StatusText(), "Удалено строк: 0");
+    }
+}
+
 // The chosen group's lesson time refused by the database stays, and so do the other groups' times.
 TEST_F(DelRowsTest, AGroupsLessonTimeRefusedStays) {
     const int g = group("А-1");
