@@ -732,6 +732,29 @@ TEST_F(Register, ARowWhoseGroupOrTeacherIsGoneOpensNoBoard) {
     EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "7");
 }
 
+// A register row the user took out of the selection (Ctrl+click) is no row to open: Enter opens no board; clicked
+// again, it opens the board on its group.
+TEST_F(Register, AnUnselectedRowOpensNoBoard) {
+    workload(2, 2, 3, 1);
+    frmOsnNagr w;
+    w.resize(900, 300);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Ref();
+    QTreeWidget* list = w.list();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    const QPoint at(8, list->visualItemRect(list->topLevelItem(0)).center().y());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    ASSERT_FALSE(list->topLevelItem(0)->isSelected());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(boards, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(boards, 1);
+    EXPECT_EQ(settings::GetSetting(kUser, "Tip"), "1");
+}
+
 // A refresh of the register whose project or workload can no longer be read says so in the status bar and shows no
 // rows: the rows of the read before are no longer the register's.
 TEST_F(Register, ARefreshThatCannotReadTheRegisterSaysSoAndShowsNoRows) {
