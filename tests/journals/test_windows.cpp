@@ -727,6 +727,43 @@ TEST_F(JournalWindows, ReopenedTheJournalsComeBackAsTheUserLeftThem) {
 
 // «⏎» on the tool bar of the problem list and of the substitution journal, clicked with the mouse, opens a board on
 // the row the user stands on, as Enter in the list does.
+// The tool bar's «Enter» on an empty list still opens a board, on the day the window shows, leaving the board's
+// object and cell as they were.
+TEST_F(JournalWindows, TheToolBarsEnterButtonOnAnEmptyListOpensTheBoardOnTheDay) {
+    settings::SaveSetting(kUser, "Osn", "False");
+    settings::SaveSetting(kUser, "ListIndex", "5");
+    settings::SaveSetting(kUser, "NV", "33");
+    exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {QDate(2024, 3, 4), QDate(2024, 6, 29)});
+    InvalidateProjectCache();
+    frmProb problems;
+    problems.picker()->setDate(QDate(2024, 3, 6));
+    frmListZam substitutions;
+    substitutions.picker(1)->setDate(QDate(2024, 3, 8));
+    substitutions.picker(0)->setDate(QDate(2024, 3, 7));
+    const struct {
+        const char* what;
+        JournalFrame* w;
+        const char* day;
+    } cases[] = {{"the problem list", &problems, "06.03.2024"},
+                 {"the substitution journal", &substitutions, "07.03.2024"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boards = 0;
+        c.w->resize(1000, 440);
+        c.w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.w));
+        ASSERT_EQ(c.w->list()->topLevelItemCount(), 0);
+        QWidget* enter = c.w->toolBar()->widgetForAction(c.w->toolBar()->findChild<QAction*>("keyEnter"));
+        ASSERT_NE(enter, nullptr);
+        QTest::mouseClick(enter, Qt::LeftButton, {}, enter->rect().center());
+        EXPECT_EQ(boards, 1);
+        EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), c.day);
+        EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "5");
+        EXPECT_EQ(settings::GetSetting(kUser, "NV"), "33");
+        c.w->hide();
+    }
+}
+
 TEST_F(JournalWindows, TheToolBarsEnterButtonOpensABoardOnTheUsersRow) {
     settings::SaveSetting(kUser, "Osn", "False");
     exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {QDate(2024, 3, 4), QDate(2024, 6, 29)});
