@@ -1,5 +1,6 @@
 // The difficulty chart: the score column a class level selects, the daily sums of the main and the current
 // timetable with their labels, and the window's class and subgroup lists.
+#include <sqlite3.h>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGraphicsItem>
@@ -101,6 +102,28 @@ TEST_F(Chart, AMissingScoreColumnFallsBackToTRUD) {
     EXPECT_EQ(ScoreColumn(1), "tr7");
     EXPECT_EQ(values(MainDaySums(1, 1, 0)).value(0), 20);
     EXPECT_EQ(ScoreColumn(3), "TRUD");
+}
+
+// The subjects' table taken away by another program: the window opens and says there is nothing to chart, and the
+// usage log tells the step passed over.
+TEST_F(Chart, WithoutTheSubjectsTableTheWindowSaysThereIsNothingToChart) {
+    mainWeek();
+    GrafFromDoc = false;
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE SPPRED RENAME TO SPPRED_gone;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QFile::remove(dir_.file("logger"));
+    {
+        LView w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_TRUE(w.message()->isVisible());
+        EXPECT_EQ(w.message()->text(), "Нет данных для построения графика");
+        EXPECT_EQ(w.chartValues(), QList<double>());
+    }
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    EXPECT_TRUE(log.contains("«SPPRED»")) << log.toStdString();
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE SPPRED_gone RENAME TO SPPRED;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
 }
 
 TEST_F(Chart, MainDaysKeepTheirWeekdayWhateverTheDaysPerWeek) {

@@ -312,6 +312,67 @@ TEST_F(Lists, ALongLessonJournalShowsItsFirstRowsAndReadsTheRestAsTheUserNeedsTh
     }
 }
 
+// A journal whose rows can no longer be read once the user reads on (another program took the teachers' table away
+// after the first part was shown): the rows shown stay, the status bar says the list is not whole, and no box asks.
+// Paging down reads no further; Ctrl+End gives every row its place and leaves the unread ones empty.
+TEST_F(Lists, RowsThatCanNoLongerBeReadWhenTheUserReadsOnSaySo) {
+    const QString failed = "Возникли ошибки при формировании списка.";
+    const auto raw = [](const char* sql) {
+        ASSERT_EQ(sqlite3_exec(DB->handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    };
+    lesson(QDate(2024, 3, 5), 1, 1, 1, 1, 0);
+    for (int i = 0; i < 10; ++i)
+        exec(
+            "INSERT INTO UROKI (DAT, UR, IDG, IDGG, IDP, IDA, IDD, IDN, IDR, ZP, MORE, IDI) "
+            "SELECT DAT, UR, IDG, IDGG, IDP, IDA, IDD, IDN, IDR, ZP, MORE, IDI FROM UROKI");
+    exec("UPDATE UROKI SET UR = (ID Mod 8) + 1, DAT = DAT + (ID Mod 20)");
+    const struct {
+        const char* name;
+        std::function<void(QTreeWidget*)> readOn;
+        int rowsAfter;
+    } ways[] = {
+        {"Page Down",
+         [&](QTreeWidget* list) {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                               list->visualItemRect(list->topLevelItem(0)).center());
+             for (int i = 0; i < 1000 && list->currentIndex().row() < list->topLevelItemCount() - 1; ++i) {
+                 QTest::keyClick(list, Qt::Key_PageDown);
+                 QCoreApplication::processEvents();
+             }
+         },
+         frmUROKI::kPart},
+        {"Ctrl+End",
+         [](QTreeWidget* list) {
+             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                               list->visualItemRect(list->topLevelItem(0)).center());
+             QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
+             QCoreApplication::processEvents();
+         },
+         1024},
+    };
+    JurSQL = SelectListSQL("");
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        frmUROKI w;
+        w.resize(640, 400);
+        w.show();
+        QCoreApplication::processEvents();
+        w.Ref();
+        QTreeWidget* list = w.list();
+        ASSERT_EQ(list->topLevelItemCount(), frmUROKI::kPart);
+        ASSERT_EQ(StatusText(), "Строк: 1024");
+        raw("ALTER TABLE SPPREP RENAME TO SPPREP_gone;");
+        way.readOn(list);
+        EXPECT_EQ(StatusText(), failed);
+        EXPECT_EQ(list->topLevelItemCount(), way.rowsAfter);
+        EXPECT_EQ(list->topLevelItem(0)->text(4), "Иванов");
+        EXPECT_EQ(list->topLevelItem(frmUROKI::kPart - 1)->text(4), "Иванов");
+        EXPECT_EQ(list->topLevelItem(list->topLevelItemCount() - 1)->text(4),
+                  way.rowsAfter > frmUROKI::kPart ? QString() : QString("Иванов"));
+        raw("ALTER TABLE SPPREP_gone RENAME TO SPPREP;");
+    }
+}
+
 // Lessons removed by someone else while the journal is open: reading on as the user goes down the list, the rows
 // after them move up, with no empty row; once every row has its place (Ctrl+End), a removed lesson keeps its place
 // with empty cells, so that the rows around it stay where the user saw them.
@@ -669,6 +730,29 @@ TEST_F(Register, ARowWhoseGroupOrTeacherIsGoneOpensNoBoard) {
     EXPECT_EQ(boards, 1);
     EXPECT_EQ(settings::GetSetting(kUser, "Tip"), "2");
     EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "7");
+}
+
+// A register row the user took out of the selection (Ctrl+click) is no row to open: Enter opens no board; clicked
+// again, it opens the board on its group.
+TEST_F(Register, AnUnselectedRowOpensNoBoard) {
+    workload(2, 2, 3, 1);
+    frmOsnNagr w;
+    w.resize(900, 300);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.Ref();
+    QTreeWidget* list = w.list();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    const QPoint at(8, list->visualItemRect(list->topLevelItem(0)).center().y());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+    ASSERT_FALSE(list->topLevelItem(0)->isSelected());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(boards, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(boards, 1);
+    EXPECT_EQ(settings::GetSetting(kUser, "Tip"), "1");
 }
 
 // A refresh of the register whose project or workload can no longer be read says so in the status bar and shows no

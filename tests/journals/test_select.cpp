@@ -2,9 +2,11 @@
 // WHERE part and the two SQL texts, the count caption, and reading a display text back into a choice.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -347,6 +349,31 @@ TEST_F(Select, TheFourDateOptionsCompareMainLessonsWithTheirReferenceDays) {
          }));
     EXPECT_EQ(w.Лист->topLevelItem(8)->text(1), "C: 04.03.2024 по: 10.03.2024");
     EXPECT_EQ(GetFieldValue(frmSelect::ssql(), "[Count-ID]").toInt(), 1);
+}
+
+// The date chooser opens its period on the study period of the settings row; with that row removed by another
+// program it opens the period on the day the other boxes show, and the usage log says why.
+TEST_F(Select, WithoutTheSettingsRowTheDateChoosersPeriodFallsBackToTheDay) {
+    rsRasp->Edit();
+    rsRasp->setValue("DATNT", QDate(2023, 9, 1));
+    rsRasp->setValue("DATKT", QDate(2024, 6, 30));
+    rsRasp->Update();
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "DELETE FROM RASP;", nullptr, nullptr, nullptr), SQLITE_OK);
+    QFile::remove(dir_.file("logger"));
+    frmSelect w;
+    QDate day, from, to;
+    edit(w, 9, ui::dialog([&](QDialog* d) {
+             auto* dial = static_cast<frmSelDial*>(d);
+             day = dial->DT1[0]->date();
+             from = dial->DT1[3]->date();
+             to = dial->DT1[4]->date();
+             dial->CancelButton->click();
+             return int(d->result());
+         }));
+    EXPECT_EQ(from, day);
+    EXPECT_EQ(to, day);
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    EXPECT_TRUE(log.contains("шаг frmSelDial.cpp:")) << log.toStdString();
 }
 
 TEST_F(Select, TheChoosersListsFollowTheSettings) {

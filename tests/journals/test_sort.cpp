@@ -4,14 +4,15 @@
 // and the refresh on activation keeps the order and the row.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QApplication>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
-#include <QWheelEvent>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 
@@ -363,6 +364,36 @@ TEST_F(SortedJournals, ALessonWithoutADateKeepsTheKeyOfTheClickBeforeOnEveryWayO
             SCOPED_TRACE(QString("after a click on «%1»").arg(list->headerItem()->text(c)).toStdString());
             clickHeader(list, c);
             reference.click(c);
+            ASSERT_EQ(difference(rowsOf(list), rowsOf(whole->list())), "");
+        }
+    }
+}
+
+// A click the journal could not order by (another program had taken the teachers away for a moment) sorts the rows
+// in the window; the next click, with the teachers back, orders the whole journal by every click in turn, so the
+// rows stand as the list's own sort of the whole journal leaves them.
+TEST_F(SortedJournals, AClickTheJournalCouldNotOrderByIsTakenIntoTheNextOrder) {
+    lessons(60);
+    const auto raw = [](const char* sql) {
+        ASSERT_EQ(sqlite3_exec(DB->handle(), sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+    };
+    for (const Kind kind : {Kind::ChangeLog, Kind::LessonJournal}) {
+        SCOPED_TRACE(nameOf(kind));
+        const int n = total(kind);
+        auto w = open(kind);
+        auto whole = openWhole(kind, n);
+        QTreeWidget* list = w->list();
+        WholeSort reference(whole->list(), kindOf(kind));
+        const struct {
+            int column;
+            bool teachersGone;
+        } clicks[] = {{3, false}, {4, true}, {5, false}};
+        for (const auto& c : clicks) {
+            SCOPED_TRACE(QString("after a click on «%1»").arg(list->headerItem()->text(c.column)).toStdString());
+            if (c.teachersGone) raw("ALTER TABLE SPPREP RENAME TO SPPREP_gone;");
+            clickHeader(list, c.column);
+            if (c.teachersGone) raw("ALTER TABLE SPPREP_gone RENAME TO SPPREP;");
+            reference.click(c.column);
             ASSERT_EQ(difference(rowsOf(list), rowsOf(whole->list())), "");
         }
     }

@@ -2,6 +2,7 @@
 // the hand-over to a board.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -289,6 +290,34 @@ TEST_F(JournalWindows, EnterOnAProblemRowHandsTheLessonToABoard) {
     EXPECT_EQ(settings::GetSetting(kUser, "Tip"), "1");
     EXPECT_EQ(settings::GetSetting(kUser, "Hrono"), "True");
     EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "05.03.2024");
+}
+
+// The groups' table taken away by another program after the problem list was read: Enter on a row still opens the
+// board on the row's day and lesson, at the place in its list it had last, and the usage log says the group could not
+// be looked up.
+TEST_F(JournalWindows, EnterOnAProblemRowWhoseGroupCannotBeLookedUpOpensTheBoardOnTheDay) {
+    settings::SaveSetting(kUser, "Osn", "False");
+    settings::SaveSetting(kUser, "UrCur", "1");
+    settings::SaveSetting(kUser, "UrVid", "4");
+    settings::SaveSetting(kUser, "ListIndex", "0");
+    const QDate d(2024, 3, 5);
+    lesson(d, 3, 2, 1, 0, 0, false, 0, 2);
+    frmProb w;
+    ASSERT_EQ(w.list()->topLevelItemCount(), 1);
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE SPGRUP RENAME TO SPGRUP_gone;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    QFile::remove(dir_.file("logger"));
+    w.list()->setCurrentItem(w.list()->topLevelItem(0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.list(), &enter);
+    EXPECT_EQ(boards, 1);
+    EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "0");
+    EXPECT_EQ(settings::GetSetting(kUser, "NV"), "21");
+    EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), "05.03.2024");
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    EXPECT_TRUE(log.contains("шаг journalframe.cpp:")) << log.toStdString();
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE SPGRUP_gone RENAME TO SPGRUP;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
 }
 
 TEST_F(JournalWindows, SubstitutionJournalCaptionsPeriodAndStatusNote) {
@@ -698,6 +727,43 @@ TEST_F(JournalWindows, ReopenedTheJournalsComeBackAsTheUserLeftThem) {
 
 // «⏎» on the tool bar of the problem list and of the substitution journal, clicked with the mouse, opens a board on
 // the row the user stands on, as Enter in the list does.
+// The tool bar's «Enter» on an empty list still opens a board, on the day the window shows, leaving the board's
+// object and cell as they were.
+TEST_F(JournalWindows, TheToolBarsEnterButtonOnAnEmptyListOpensTheBoardOnTheDay) {
+    settings::SaveSetting(kUser, "Osn", "False");
+    settings::SaveSetting(kUser, "ListIndex", "5");
+    settings::SaveSetting(kUser, "NV", "33");
+    exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {QDate(2024, 3, 4), QDate(2024, 6, 29)});
+    InvalidateProjectCache();
+    frmProb problems;
+    problems.picker()->setDate(QDate(2024, 3, 6));
+    frmListZam substitutions;
+    substitutions.picker(1)->setDate(QDate(2024, 3, 8));
+    substitutions.picker(0)->setDate(QDate(2024, 3, 7));
+    const struct {
+        const char* what;
+        JournalFrame* w;
+        const char* day;
+    } cases[] = {{"the problem list", &problems, "06.03.2024"},
+                 {"the substitution journal", &substitutions, "07.03.2024"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boards = 0;
+        c.w->resize(1000, 440);
+        c.w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.w));
+        ASSERT_EQ(c.w->list()->topLevelItemCount(), 0);
+        QWidget* enter = c.w->toolBar()->widgetForAction(c.w->toolBar()->findChild<QAction*>("keyEnter"));
+        ASSERT_NE(enter, nullptr);
+        QTest::mouseClick(enter, Qt::LeftButton, {}, enter->rect().center());
+        EXPECT_EQ(boards, 1);
+        EXPECT_EQ(settings::GetSetting(kUser, "Cur_data"), c.day);
+        EXPECT_EQ(settings::GetSetting(kUser, "ListIndex"), "5");
+        EXPECT_EQ(settings::GetSetting(kUser, "NV"), "33");
+        c.w->hide();
+    }
+}
+
 TEST_F(JournalWindows, TheToolBarsEnterButtonOpensABoardOnTheUsersRow) {
     settings::SaveSetting(kUser, "Osn", "False");
     exec("UPDATE SPRASP SET DAT1=?, DAT2=?, DEY=True, FW=0 WHERE IDR=1", {QDate(2024, 3, 4), QDate(2024, 6, 29)});

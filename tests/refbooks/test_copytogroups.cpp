@@ -245,3 +245,73 @@ TEST_F(CopyTest, AWorkloadRowGoesToTheOtherGroupsOfATickedSpecialty) {
     EXPECT_EQ(rowsOf(g13), 1);
     EXPECT_EQ(rowsOf(g14), 0);
 }
+
+// Lesson times refused by the database part way: neither the group whose time was overwritten nor the one that
+// would have gained a time keeps anything of the run, and the user is told why.
+TEST_F(CopyTest, LessonTimesRefusedWriteNothing) {
+    const struct {
+        const char* name;
+        const char* trigger;
+    } cases[] = {
+        {"an overwritten time",
+         "CREATE TRIGGER no_time BEFORE UPDATE ON UR_TIME BEGIN "
+         "SELECT RAISE(ABORT, 'группа закрыта'); END;"},
+        {"an added time",
+         "CREATE TRIGGER no_time BEFORE INSERT ON UR_TIME BEGIN "
+         "SELECT RAISE(ABORT, 'группа закрыта'); END;"},
+    };
+    add("UR_TIME", "IDUR", {{"IDUR", 1}, {"NAIM", "8:30-10:00"}, {"IDG", g11}});
+    add("UR_TIME", "IDUR", {{"IDUR", 1}, {"NAIM", "9:00-10:30"}, {"IDG", g12}});
+    auto w = open(10);
+    w->Cm1[0]->setCurrentIndex(w->Cm1[0]->findData(g11));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        refuse(c.trigger);
+        const QStringList m = run(*w, {1}, {"ИС-12", "ИС-13"}, false, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
+        ASSERT_EQ(m.size(), 2);
+        EXPECT_TRUE(m[1].startsWith("Строки не были скопированы: ")) << m[1].toStdString();
+        EXPECT_TRUE(m[1].contains("группа закрыта")) << m[1].toStdString();
+        EXPECT_EQ(value("SELECT NAIM AS v FROM UR_TIME WHERE IDUR=1 AND IDG=?", {g12}).toString(), "9:00-10:30");
+        EXPECT_EQ(count("SELECT * FROM UR_TIME WHERE IDG=?", {g13}), 0);
+        EXPECT_EQ(StatusText(), "Строки не были скопированы.");
+        refuse("DROP TRIGGER no_time;");
+    }
+}
+
+// A selected row that someone else deleted after the list was read is left out of the copy; the rows still there
+// are copied and counted.
+TEST_F(CopyTest, ARowDeletedSinceTheListWasReadIsLeftOut) {
+    const struct {
+        const char* name;
+        int kind;
+        std::function<QList<int>()> build;  // the two selected keys, the first of which goes
+        const char* gone;
+        const char* copies;  // the rows the copy made, in the groups ИС-12 and ИС-13
+    } cases[] = {
+        {"workload", 0,
+         [this] {
+             return QList<int>{source(g11), source(g11)};
+         },
+         "DELETE FROM SPNAGR WHERE IDN=%1", "SELECT * FROM SPNAGR WHERE IDG<>%1"},
+        {"lesson times", 10,
+         [this] {
+             add("UR_TIME", "IDUR", {{"IDUR", 1}, {"NAIM", "8:30-10:00"}, {"IDG", g11}});
+             add("UR_TIME", "IDUR", {{"IDUR", 2}, {"NAIM", "10:10-11:40"}, {"IDG", g11}});
+             return QList<int>{1, 2};
+         },
+         "DELETE FROM UR_TIME WHERE IDUR=%1", "SELECT * FROM UR_TIME WHERE IDG<>%1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<int> keys = c.build();
+        auto w = open(c.kind);
+        if (c.kind == 10) w->Cm1[0]->setCurrentIndex(w->Cm1[0]->findData(g11));
+        w->Ref();
+        select(*w, w->Спр, keys);
+        DB->Execute(QString(c.gone).arg(keys[0]));
+        ui::Script s{chooser(2, {"ИС-12", "ИС-13"}), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        CopyToGroups(*w, w->Спр);
+        EXPECT_EQ(s.messages().value(1), "Создано строк: 2.");
+        EXPECT_EQ(count(QString(c.copies).arg(g11)), 2);
+    }
+}

@@ -339,3 +339,105 @@ TEST_F(DelRowsTest, TheWindowsKeysReachTheCommandsAfterInstalling) {
     }
     EXPECT_EQ(idnn(121), 120);
 }
+
+// Each kind's own deletion refused by the database mid-way: the whole row's deletion is undone (the row and
+// what goes with it stay), the user reads the error and the count of deleted rows says none.
+TEST_F(DelRowsTest, EachKindsDeletionRefusedMidwayLeavesTheRowWhole) {
+    struct Case {
+        const char* name;
+        int kind;
+        std::function<int()> build;  // returns the key to delete
+        const char* trigger;
+        const char* left;  // what must still be there, as a count of rows
+        int leftCount;
+    };
+    const Case cases[] = {
+        {"a workload row", 0,
+         [this] {
+             return workloadAt(120, {teacher("Смирнова А.А."), group("А-1"), idd, idt});
+         },
+         "CREATE TRIGGER no_del BEFORE DELETE ON SPNAGR BEGIN SELECT RAISE(ABORT, 'заблокировано'); END;",
+         "SELECT * FROM SPNAGR WHERE IDN=120", 1},
+        {"a linked row whose lone partner cannot be released", 0,
+         [this] {
+             const int idp = teacher("Смирнова А.А.");
+             workloadAt(120, {idp, group("А-1"), idd, idt, 72, 36, 0, 120});
+             return workloadAt(121, {idp, group("Б-1"), idd, idt, 72, 36, 0, 120});
+         },
+         "CREATE TRIGGER no_release BEFORE UPDATE OF IDNN ON SPNAGR BEGIN SELECT RAISE(ABORT, 'заблокировано'); "
+         "END;",
+         "SELECT * FROM SPNAGR WHERE IDNN=120", 2},
+        {"a holiday", 8,
+         [this] {
+             return add("HOLI", "IDH", {{"DAY", 4}, {"MN", 11}, {"NAIM", "День единства"}});
+         },
+         "CREATE TRIGGER no_del BEFORE DELETE ON HOLI BEGIN SELECT RAISE(ABORT, 'заблокировано'); END;",
+         "SELECT * FROM HOLI", 1},
+        {"a classroom", 4, [this] { return room("101", idt); },
+         "CREATE TRIGGER no_del BEFORE DELETE ON SPKAUD BEGIN SELECT RAISE(ABORT, 'заблокировано'); END;",
+         "SELECT * FROM SPKAUD", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int key = c.build();
+        refuse(c.trigger);
+        auto w = open(c.kind);
+        const QStringList m = run(*w, {key}, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
+        ASSERT_EQ(m.size(), 2);
+        EXPECT_TRUE(m[1].contains("заблокировано")) << m[1].toStdString();
+        EXPECT_TRUE(m[1].endsWith(" Строка не удалена.")) << m[1].toStdString();
+        EXPECT_EQ(count(c.left), c.leftCount);
+        EXPECT_EQ(StatusText(), "Удалено строк: 0");
+        w.reset();
+        refuse(
+            "DROP TRIGGER IF EXISTS no_del; DROP TRIGGER IF EXISTS no_release; DELETE FROM SPNAGR; "
+            "DELETE FROM HOLI; DELETE FROM SPKAUD; DELETE FROM SPGRUP; DELETE FROM SPPREP;");
+    }
+}
+
+// A table the checks read taken away by another program after the list was read (the lessons of a stream, the
+// settings row's version in use, the workload of a teacher): the row stays, and the user reads the error.
+TEST_F(DelRowsTest, ATableTheChecksReadGoneKeepsTheRowAndSaysSo) {
+    const int idp = teacher("Смирнова А.А.");
+    workloadAt(120, {idp, group("А-1"), idd, idt, 72, 36, 0, 120});
+    workloadAt(121, {idp, group("Б-1"), idd, idt, 72, 36, 0, 120});
+    const int project = add("SPRASP", "IDR", {{"MEMO", "Осень"}});
+    const struct {
+        int kind;
+        int key;
+        const char* table;
+        const char* left;
+    } cases[] = {
+        {0, 121, "UROKI", "SELECT * FROM SPNAGR WHERE IDN=%1"},
+        {16, project, "RASP", "SELECT * FROM SPRASP WHERE IDR=%1"},
+        {3, idp, "SPNAGR", "SELECT * FROM SPPREP WHERE IDP=%1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        auto w = open(c.kind);
+        select(*w, w->Спр, {c.key});
+        refuse(QString("ALTER TABLE %1 RENAME TO gone;").arg(c.table));
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        DelRows(*w, w->Спр);
+        refuse(QString("ALTER TABLE gone RENAME TO %1;").arg(c.table));
+        ASSERT_EQ(s.messages().size(), 2);
+        EXPECT_TRUE(s.messages()[1].startsWith("Произошла непредвиденная ошибка: ")) << s.messages()[1].toStdString();
+        EXPECT_EQ(count(QString(c.left).arg(c.key)), 1);
+        EXPECT_EQ(StatusText(), "Удалено строк: 0");
+    }
+}
+
+// The chosen group's lesson time refused by the database stays, and so do the other groups' times.
+TEST_F(DelRowsTest, AGroupsLessonTimeRefusedStays) {
+    const int g = group("А-1");
+    add("UR_TIME", "IDUR", {{"IDUR", 2}, {"NAIM", "9:40"}, {"IDG", g}});
+    refuse("CREATE TRIGGER no_times BEFORE DELETE ON UR_TIME BEGIN SELECT RAISE(ABORT, 'заблокировано'); END;");
+    auto w = open(10);
+    w->Cm1[0]->setCurrentIndex(w->Cm1[0]->findData(g));
+    w->Ref();
+    const QStringList m = run(*w, {2}, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
+    ASSERT_EQ(m.size(), 2);
+    EXPECT_TRUE(m[1].endsWith(" Строка не удалена.")) << m[1].toStdString();
+    EXPECT_EQ(count("SELECT * FROM UR_TIME WHERE IDG=?", {g}), 1);
+    EXPECT_EQ(StatusText(), "Удалено строк: 0");
+}

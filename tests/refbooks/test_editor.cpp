@@ -906,9 +906,11 @@ TEST_F(Editor, EnterTypedIntoEachKindOfFieldGoesOnButTheTimeBoxKeepsIt) {
         QWidget* from;
         Qt::KeyboardModifiers modifiers;
         QWidget* to;
+        Qt::Key key = Qt::Key_Return;
     };
     const Case cases[] = {
         {"a list", ed->Cm1[0], Qt::NoModifier, ed->Cm1[1]},
+        {"the keypad's Enter", ed->Cm1[0], Qt::KeypadModifier, ed->Cm1[1], Qt::Key_Enter},
         {"a date", ed->DT1[9], Qt::NoModifier, ed->DT1[10]},
         {"a tick box", ed->Ch1[12], Qt::NoModifier, ed->Ch1[13]},
         {"a tick box before a list", ed->Ch1[13], Qt::NoModifier, ed->Cm1[14]},
@@ -919,7 +921,7 @@ TEST_F(Editor, EnterTypedIntoEachKindOfFieldGoesOnButTheTimeBoxKeepsIt) {
         SCOPED_TRACE(c.name);
         c.from->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return c.from->hasFocus(); }, 5000));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, c.modifiers);
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
         EXPECT_TRUE(c.to->hasFocus());
     }
     // Shift+Esc is no Esc: the changed row is not asked about.

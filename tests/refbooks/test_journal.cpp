@@ -1,4 +1,5 @@
 // The lesson journal of the workload window: the query it hands over and when a journal window opens.
+#include <sqlite3.h>
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -75,6 +76,25 @@ TEST_F(Journal, TheToolBarHandsOverTheChosenTeachersLessons) {
     // Each request opens a further journal.
     pressJournalButton(*w);
     EXPECT_EQ(JournalProbe::queries.size(), 2);
+}
+
+// The settings row removed by another program: the version in use cannot be read afresh, the journal still opens on
+// the teacher's lessons with the version known before, and the usage log says what was passed over.
+TEST_F(Journal, WithoutTheSettingsRowTheJournalKeepsTheVersionKnownBefore) {
+    const int idp = teacher("Смирнова А.А.");
+    workload({idp, group("А"), idd, idt});
+    OsnIDR = 7;
+    auto w = open(0);
+    w->show();
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "DELETE FROM RASP;", nullptr, nullptr, nullptr), SQLITE_OK);
+    QFile::remove(dir_.file("logger"));
+    pressJournalButton(*w);
+    ASSERT_EQ(JournalProbe::queries.size(), 1);
+    EXPECT_EQ(JournalProbe::queries[0], kHead + "7) OR ((UROKI.IDR)=0)) AND ((UROKI.ZP)=FALSE) AND ((UROKI.IDP)=" +
+                                            QString::number(idp) + ")) ORDER BY UROKI.IDR DESC, UROKI.DAT, UROKI.UR;");
+    EXPECT_EQ(OsnIDR, 7);
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    EXPECT_TRUE(log.contains("шаг frmSPRAV_commands.cpp:")) << log.toStdString();
 }
 
 TEST_F(Journal, NothingChosenOrAnotherKindOpensNothing) {

@@ -165,6 +165,60 @@ TEST_F(LinkTest, ADatabaseErrorWritesNothingAndIsReported) {
     EXPECT_EQ(StatusText(), "Операция отменена.");
 }
 
+// A table the link reads taken away by another program after the list was read (the lessons, the groups' sizes, the
+// classroom's capacity): the user is told of the database error, and nothing is linked.
+TEST_F(LinkTest, ATableTheLinkReadsGoneIsReportedAndNothingIsLinked) {
+    const int ida = room("101", idt);
+    Load a = row(g1), b = row(g2);
+    a.ida = b.ida = ida;
+    workloadAt(120, a);
+    workloadAt(121, b);
+    w = open(0);
+    for (const char* table : {"UROKI", "SPGRUP", "SPKAUD"}) {
+        SCOPED_TRACE(table);
+        w->Ref();
+        select(*w, w->Спр, {120, 121});
+        refuse(QString("ALTER TABLE %1 RENAME TO gone;").arg(table));
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        LinkNagr(*w, w->Спр);
+        refuse(QString("ALTER TABLE gone RENAME TO %1;").arg(table));
+        ASSERT_EQ(s.messages().size(), 2);
+        EXPECT_TRUE(s.messages()[1].startsWith("Произошла ошибка базы данных: ")) << s.messages()[1].toStdString();
+        EXPECT_EQ(idnn(120), 0);
+        EXPECT_EQ(idnn(121), 0);
+        EXPECT_EQ(StatusText(), "Операция отменена.");
+    }
+}
+
+// Unlinking refused by the database half way: the stream stays as it was, and the user is told.
+TEST_F(LinkTest, AnUnlinkRefusedHalfWayLeavesTheStreamWhole) {
+    struct Case {
+        const char* name;
+        QList<int> members;  // the rows of stream 40
+        int detached;        // the one row selected
+        const char* refusedRow;
+    };
+    const Case cases[] = {
+        {"the detached row itself", {40, 41, 42}, 41, "41"},
+        {"the lone partner left behind", {40, 41}, 41, "40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int k = 0;
+        for (int idn : c.members) workloadAt(idn, row(k++ % 2 ? g2 : g1, 40));
+        refuse(QString("CREATE TRIGGER no_unlink BEFORE UPDATE OF IDNN ON SPNAGR WHEN NEW.IDN = %1 BEGIN "
+                       "SELECT RAISE(ABORT, 'заблокировано'); END;")
+                   .arg(c.refusedRow));
+        const QStringList m = run({c.detached}, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
+        ASSERT_EQ(m.size(), 2);
+        EXPECT_EQ(m[0], "Отсоединить нагрузку от связанных нагрузок?");
+        EXPECT_TRUE(m[1].startsWith("Произошла ошибка базы данных: ")) << m[1].toStdString();
+        for (int idn : c.members) EXPECT_EQ(idnn(idn), 40) << idn;
+        EXPECT_EQ(StatusText(), "Операция отменена.");
+        refuse("DROP TRIGGER no_unlink; DELETE FROM SPNAGR;");
+    }
+}
+
 TEST_F(LinkTest, OnlyTheWorkloadWindowLinks) {
     auto groups = open(2);
     ui::Script s;

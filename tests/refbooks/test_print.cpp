@@ -1,8 +1,10 @@
 // The reference book print and the students' individual timetables, read back from the saved workbooks.
+#include <sqlite3.h>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <functional>
@@ -325,6 +327,25 @@ protected:
     }
     int room101 = 0;
 };
+
+// The settings row removed by another program while the file is open: the check for lessons cannot read which
+// timetable to look in, and the command ends before its question, with no box and no workbook; the usage log says
+// what was passed over.
+TEST_F(StudentTimetable, ASettingsRowGoneEndsTheCommandWithALogLine) {
+    const int g = group("ИС-21");
+    student("Аксенов", g, 0);
+    lesson(0, 1, g, 0, "Физика");
+    auto w = studentsOf("ИС-21");
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "DELETE FROM RASP;", nullptr, nullptr, nullptr), SQLITE_OK);
+    QFile::remove(dir_.file("logger"));
+    {
+        ui::Script s;  // any box fails the test
+        w->Toolbar1_ButtonClick("keyIndRasp");
+    }
+    EXPECT_TRUE(saved().isEmpty()) << saved().join(", ").toStdString();
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    EXPECT_TRUE(log.contains(QRegularExpression("Пропущена ошибка .*шаг indrasp\\.cpp:\\d+"))) << log.toStdString();
+}
 
 TEST_F(StudentTimetable, SixLessonsADayMakeFortyRowBlocks) {
     const int g = group("ИС-21");

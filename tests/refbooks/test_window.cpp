@@ -1,7 +1,9 @@
 // The reference book window: activation, filters kept across openings, layout, sorting, keys and the hand-over
 // to the record editor.
+#include <sqlite3.h>
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -104,6 +106,29 @@ TEST_F(Window, WorkloadRestoresItsViewAndFilterAndStoresThemAtClosing) {
     auto again = open(0);
     EXPECT_EQ(again->view(), 0);
     EXPECT_EQ(again->Cm1[0]->currentText(), "Смирнова А.А.");
+}
+
+// The workload by groups refreshed after another program took the workload table away: no row and no total of the
+// read before stays on show, and the usage log says what could not be read.
+TEST_F(Window, AGroupsWorkloadThatCannotBeReadShowsNoStaleTotals) {
+    const int idp = teacher("Смирнова А.А.");
+    const int g = group("А-1");
+    workload({idp, g, idd, idt, 72, 36, 4});
+    settings::SaveSetting("User", "Tip", "1");
+    settings::SaveSetting("User", "ListIndex", "0");
+    auto w = open(0);
+    ASSERT_EQ(w->Спр->topLevelItemCount(), 1);
+    ASSERT_EQ(w->Label1[1]->text(), "72");
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE SPNAGR RENAME TO gone;", nullptr, nullptr, nullptr), SQLITE_OK);
+    QFile::remove(dir_.file("logger"));
+    w->Ref();
+    ASSERT_EQ(sqlite3_exec(DB->handle(), "ALTER TABLE gone RENAME TO SPNAGR;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(w->Спр->topLevelItemCount(), 0);
+    EXPECT_EQ(w->Label1[1]->text(), "0");
+    EXPECT_EQ(w->Label1[3]->text(), "0 (72)");
+    EXPECT_EQ(w->Label1[5]->text(), "0");
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+    EXPECT_TRUE(log.contains("шаг sprmodel.cpp:")) << log.toStdString();
 }
 
 TEST_F(Window, SavedFilterOutOfRangeFallsBackAndNothingChosenStoresNothing) {
