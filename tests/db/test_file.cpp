@@ -11,6 +11,7 @@
 #include "diskfull.h"
 #include "foreignsql.h"
 #include "platform/compat/vberror.h"
+#include "platform/db/bulkwrite.h"
 #include "platform/db/cleanfile.h"
 #include "platform/db/filegone.h"
 #include "testutil.h"
@@ -68,6 +69,95 @@ TEST_F(DbTest, PlacesTheFileSystemRefusesAreToldAndLeftAsTheyWere) {
     EXPECT_TRUE(QDir(closed).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("цель.db")))) << "the link's target was made";
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(nowhere).absolutePath()));
+}
+
+// A file deep in folders of long names is out of the engine's reach though the system holds it: opening, making or
+// copying there says that the path is too long, never that a sound file is damaged, and leaves nothing behind.
+TEST_F(DbTest, AFileTooDeepForTheEngineIsToldByItsPath) {
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (TX) VALUES ('цел')"));
+    QString deep = dir_.path();
+    for (int i = 0; i < 3; ++i) deep += u'/' + QString(100, QChar(u'п'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_GT(QFile::encodeName(deep).size(), 600);
+    const QString sound = path(QStringLiteral("цел.db"));
+    db->CopyTo(sound);
+    const QString moved = deep + QStringLiteral("/цел.db");
+    ASSERT_TRUE(QFile::rename(sound, moved));
+    const QString tooLong = QStringLiteral(
+        " слишком длинный. Перенесите файл в папку с более коротким путём или "
+        "сократите имена папок.");
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        int error;
+        QString said;
+    } cases[] = {
+        {"opening", [&] { dao::OpenDatabase(moved, true); }, 3044,
+         QStringLiteral("Путь к файлу базы данных «") + moved + u'»' + tooLong},
+        {"creating", [&] { dao::CreateDatabase(deep + QStringLiteral("/новый.db")); }, 3044,
+         QStringLiteral("Путь к файлу базы данных «") + deep + QStringLiteral("/новый.db»") + tooLong},
+        {"copying", [&] { db->CopyTo(deep + QStringLiteral("/копия.db")); }, 3000,
+         QStringLiteral("Не удалось скопировать базу данных в файл «") + deep +
+             QStringLiteral("/копия.db»: путь к файлу") + tooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.call();
+            ADD_FAILURE() << "done";
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.error);
+            EXPECT_EQ(e.description(), c.said);
+        }
+    }
+    EXPECT_EQ(QDir(deep).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("цел.db")});
+    // The file was sound all along, and the refused opening let go of it.
+    ASSERT_TRUE(QFile::rename(moved, sound));
+    auto back = dao::OpenDatabase(sound, true);
+    EXPECT_EQ(back->OpenRecordset(QStringLiteral("SELECT TX FROM T"))->value(QStringLiteral("TX")).toString(),
+              QStringLiteral("цел"));
+}
+
+// The engine keeps its working file beside the database for each change: where a folder holds that name, the change
+// is refused as a fault of reading or writing the file, nothing of it lands, and the file takes changes again once
+// the name is free.
+TEST_F(DbTest, AChangeWhoseWorkingFileCannotBeWrittenIsRefusedWhole) {
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
+    const QString working = path() + QStringLiteral("-journal");
+    ASSERT_TRUE(QDir().mkdir(working));
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a statement", [&] { db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (2)")); }},
+        {"a record set",
+         [&] {
+             auto rs = db->OpenRecordset(QStringLiteral("T"), dao::dbOpenTable);
+             rs->AddNew();
+             (*rs)[QStringLiteral("L")] = 3;
+             rs->Update();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.change();
+            ADD_FAILURE() << "written";
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 3000);
+            EXPECT_TRUE(e.description().startsWith(QStringLiteral("Ошибка чтения или записи файла базы данных. (")))
+                << e.description().toStdString();
+        }
+    }
+    ASSERT_TRUE(QDir().rmdir(working));
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (4)"));
+    db->Close();
+    db = dao::OpenDatabase(path(), true);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE L IN (2, 3)")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE L IN (1, 4)")), 2);
 }
 
 // A connection closed with its transaction still open keeps nothing of it: the file is as it was before the
@@ -687,6 +777,13 @@ TEST(ClosedDatabase, RefusesEveryCallThatNeedsAFile) {
         {"TableDefs.Append", [&] { db.TableDefs.Append(td); }},
         {"TableDefs.Delete", [&] { db.TableDefs.Delete(QStringLiteral("T")); }},
         {"QueryDefs.Delete", [&] { db.QueryDefs.Delete(QStringLiteral("Q")); }},
+        {"InsertRows", [&] { dao::InsertRows(db, QStringLiteral("T"), {QStringLiteral("A")}, {{1}}); }},
+        {"UpdateRows",
+         [&] {
+             dao::UpdateRows(db, QStringLiteral("T"), QStringLiteral("A"), {QStringLiteral("A")}, {{1, 2}});
+         }},
+        {"SetColumn", [&] { dao::SetColumn(db, QStringLiteral("T"), QStringLiteral("A"), 1); }},
+        {"BulkChecksOff", [&] { dao::BulkChecksOff off(db, {QStringLiteral("T")}); }},
     };
     for (const auto& [name, call] : calls) EXPECT_EQ(errorOf(call), 3420) << name;
     EXPECT_EQ(errorOf([&] { db.TableDefs[0]; }), 3265);
