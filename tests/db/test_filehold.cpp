@@ -184,3 +184,40 @@ TEST_F(DbTest, AFileOpenedForReadingIsTakenForWritingByALaterConnection) {
     reader.Close();
     EXPECT_EQ(outside::tryFile(path()).write, kOk);
 }
+
+// Where the file system keeps no holds, an exclusive opening meets another program's reading through the engine's
+// own locks: it is refused as a file another program has open, and a shared opening still reads beside it.
+TEST_F(DbTest, OnAFileSystemWithoutHoldsAnExclusiveOpeningMeetsAnotherProgramsReading) {
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (5)"));
+    db->Close();
+    dao::setUnheldNote([](const QString&) {});
+    dao::detail::setHoldRefusal(ENOLCK);
+    const auto restore = qScopeGuard([] {
+        dao::detail::setHoldRefusal(0);
+        dao::setUnheldNote(nullptr);
+    });
+    {
+        outside::Holder other(path());
+        ASSERT_TRUE(other.holding());
+        QString said;
+        const int error = errorOf([&] {
+            try {
+                dao::OpenDatabase(path(), true);
+            } catch (const vb::RuntimeError& e) {
+                said = e.description();
+                throw;
+            }
+        });
+        EXPECT_EQ(error, 3051);
+        EXPECT_EQ(said,
+                  QStringLiteral("Файл базы данных «%1» уже открыт другой программой или другой копией программы.")
+                      .arg(path()));
+        auto shared = dao::OpenDatabase(path(), false);
+        EXPECT_EQ(shared->OpenRecordset(QStringLiteral("T"))->value(QStringLiteral("L")).toInt(), 5);
+    }
+    // Let go, the file is the program's alone again.
+    auto alone = dao::OpenDatabase(path(), true);
+    alone->Execute(QStringLiteral("INSERT INTO T (L) VALUES (6)"));
+    EXPECT_EQ(alone->OpenRecordset(QStringLiteral("T"))->RecordCount(), 2);
+}

@@ -91,7 +91,7 @@ TEST_F(RsTest, SeekOnATwoFieldIndex) {
     } cases[] = {
         {"=", {5, 1}, "1.5"},   {"=", {5, 2}, nullptr}, {">=", {5, 2}, "9.5"}, {">", {5, 1}, "9.5"},
         {"<", {5, 1}, "8.3"},   {"<=", {5, 1}, "1.5"},  {"=", {11}, "4.11"},   {">", {11, 4}, nullptr},
-        {"<", {1, 1}, nullptr}, {"=", {3, 8}, "8.3"},
+        {"<", {1, 1}, nullptr}, {"=", {3, 8}, "8.3"},   {">=", {12}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.keys[0].toInt()));
@@ -808,4 +808,48 @@ TEST_F(RsTest, ASetOfAClosedDatabaseRefusesItsCalls) {
     EXPECT_FALSE(table->isOpen());
     dynaset.reset();
     table.reset();
+}
+
+// A function that refuses its argument on some row (a division by zero, a length below nothing) stops the reading
+// where it meets that row: the call fails with the function's own words, and the set keeps its place.
+TEST_F(RsTest, AFunctionRefusingARowFailsTheReadingWithItsWords) {
+    auto holi = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenDynaset);
+    holi->FindFirst(QStringLiteral("NAIM = '8.3'"));
+    ASSERT_FALSE(holi->NoMatch());
+    const qint64 mark = holi->Bookmark();
+    const QString byZero = QStringLiteral("Деление на ноль");
+    const QString badArgument = QStringLiteral("Недопустимый вызов процедуры или аргумент");
+    QStringList texts;
+    const struct {
+        const char* name;
+        std::function<void()> read;
+        QString said;
+    } cases[] = {
+        {"a search by a function", [&] { holi->FindFirst(QStringLiteral("Right(NAIM, DAY - 2) = '1'")); }, badArgument},
+        {"a search backwards", [&] { holi->FindLast(QStringLiteral("10 \\ (DAY - 1) > 0")); }, byZero},
+        {"keys", [&] { db->ReadKeys(QStringLiteral("SELECT IDH FROM HOLI WHERE 10 \\ (DAY - 1) > 0")); }, byZero},
+        {"keys with their texts",
+         [&] { db->ReadKeys(QStringLiteral("SELECT IDH, Right(NAIM, DAY - 2) FROM HOLI"), texts); }, badArgument},
+        {"the column heads of a crosstab",
+         [&] {
+             db->OpenRecordset(
+                 QStringLiteral("TRANSFORM Count(*) AS N SELECT MN FROM HOLI GROUP BY MN PIVOT 10 \\ (DAY - 1)"));
+         },
+         byZero},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.read();
+            ADD_FAILURE() << "read";
+        } catch (const dao::DbError& e) {
+            EXPECT_TRUE(e.description().contains(c.said)) << e.description().toStdString();
+        }
+        EXPECT_EQ(holi->Bookmark(), mark);
+        EXPECT_EQ(holi->value(QStringLiteral("NAIM")).toString(), QStringLiteral("8.3"));
+    }
+    // A search whose function every row takes finds its row.
+    holi->FindFirst(QStringLiteral("Mid(NAIM, 2) = '.11'"));
+    ASSERT_FALSE(holi->NoMatch());
+    EXPECT_EQ(holi->value(QStringLiteral("NAIM")).toString(), QStringLiteral("4.11"));
 }

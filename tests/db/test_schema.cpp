@@ -348,3 +348,68 @@ TEST_F(DbTest, ALengthKindSetOnAColumnAnotherProgramAddedIsKept) {
     EXPECT_EQ(after & (dao::dbFixedField | dao::dbVariableField), flipped);
     EXPECT_EQ(after & ~(dao::dbFixedField | dao::dbVariableField), before & ~(dao::dbFixedField | dao::dbVariableField));
 }
+
+// Another program has made its own rules refuse every change to the layer's record of the tables, indexes and stored
+// queries. Each change of the structure meets the refusal half way, after the engine's own change: it fails with the
+// refusal's words, and the engine's change goes back with it, so the file and its record still agree.
+TEST_F(DbTest, AStructureChangeWhoseRecordIsRefusedLeavesTheStructureAsItWas) {
+    makeTypes();
+    db->Execute(QStringLiteral("CREATE INDEX IX ON T (L)"));
+    db->Execute(QStringLiteral("CREATE TABLE T2 ([A] INTEGER)"));
+    db->CreateQueryDef(QStringLiteral("Q"), QStringLiteral("SELECT * FROM T"));
+    db->Close();
+    QByteArray refuse;
+    for (const char* table : {"_jet_columns", "_jet_indexes", "_jet_queries"})
+        for (const char* when : {"INSERT", "UPDATE", "DELETE"})
+            refuse += QByteArray("CREATE TRIGGER no_") + table + '_' + when + " BEFORE " + when + " ON " + table +
+                      " BEGIN SELECT RAISE(ABORT, 'записи о таблицах не менять'); END; ";
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(path(), refuse.constData()));
+    db = dao::OpenDatabase(path(), true);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a new table", [&] { db->Execute(QStringLiteral("CREATE TABLE N ([A] INTEGER)")); }},
+        {"a new column", [&] { db->Execute(QStringLiteral("ALTER TABLE T ADD COLUMN Z INTEGER")); }},
+        {"a column dropped", [&] { db->Execute(QStringLiteral("ALTER TABLE T DROP COLUMN DB")); }},
+        {"a new index", [&] { db->Execute(QStringLiteral("CREATE INDEX IX2 ON T (I)")); }},
+        {"an index dropped", [&] { db->Execute(QStringLiteral("DROP INDEX IX ON T")); }},
+        {"a table dropped", [&] { db->Execute(QStringLiteral("DROP TABLE T2")); }},
+        {"a field's kind of length",
+         [&] { db->TableDefs[QStringLiteral("T")].Fields.setAttributes(QStringLiteral("TX"), dao::dbFixedField); }},
+        {"a new query", [&] { db->CreateQueryDef(QStringLiteral("Q2"), QStringLiteral("SELECT * FROM T2")); }},
+        {"a query dropped", [&] { db->QueryDefs.Delete(QStringLiteral("Q")); }},
+    };
+    const auto unchanged = [&](const char* when, int mark) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("N")));
+        EXPECT_TRUE(db->TableDefs.contains(QStringLiteral("T2")));
+        const dao::TableDef t = db->TableDefs[QStringLiteral("T")];
+        EXPECT_EQ(t.Fields.Count(), 9);
+        EXPECT_FALSE(t.Fields.contains(QStringLiteral("Z")));
+        EXPECT_EQ(t.Fields[QStringLiteral("TX")].Attributes & dao::dbFixedField, 0);
+        ASSERT_EQ(t.Indexes.Count(), 1);
+        EXPECT_EQ(t.Indexes[0].Name, QStringLiteral("IX"));
+        EXPECT_TRUE(db->QueryDefs.contains(QStringLiteral("Q")));
+        EXPECT_FALSE(db->QueryDefs.contains(QStringLiteral("Q2")));
+        // The engine's rows agree with the record: a value into the column dropped, a row into the table kept.
+        db->Execute(QStringLiteral("INSERT INTO T (DB, L) VALUES (1.5, ?)"), {mark});
+        db->Execute(QStringLiteral("INSERT INTO T2 (A) VALUES (?)"), {mark});
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Q WHERE L = %1 AND DB = 1.5").arg(mark)), 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.change();
+            ADD_FAILURE() << "changed";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), 3000);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("записи о таблицах не менять")))
+                << e.description().toStdString();
+        }
+    }
+    unchanged("as the connection sees it", 7);
+    db->Close();
+    db = dao::OpenDatabase(path(), true);
+    unchanged("as the file keeps it", 8);
+}
