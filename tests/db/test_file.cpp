@@ -120,18 +120,28 @@ TEST_F(DbTest, AFileTooDeepForTheEngineIsToldByItsPath) {
               QStringLiteral("цел"));
 }
 
-// The engine keeps its working file beside the database for each change: where a folder holds that name, the change
-// is refused as a fault of reading or writing the file, nothing of it lands, and the file takes changes again once
-// the name is free.
+// The engine keeps its working file beside the database for each change. Where that name cannot take it (a folder
+// holds it; a link leads into a folder that is not there, as a folder closed to writing refuses it), the change is
+// refused saying so, nothing of it lands, and the file takes changes again once the name is free.
 TEST_F(DbTest, AChangeWhoseWorkingFileCannotBeWrittenIsRefusedWhole) {
     makeTypes();
     db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
     const QString working = path() + QStringLiteral("-journal");
-    ASSERT_TRUE(QDir().mkdir(working));
+    const struct {
+        const char* name;
+        std::function<bool()> block;
+        QString said;
+    } obstacles[] = {
+        {"a folder under the name", [&] { return QDir().mkdir(working); },
+         QStringLiteral("Ошибка чтения или записи файла базы данных. (")},
+        {"a link into no folder", [&] { return QFile::link(path(QStringLiteral("нет папки/файл")), working); },
+         QStringLiteral("Запись невозможна: программа не может создать рабочий файл рядом с базой данных. Проверьте "
+                        "права на запись в её папку. (")},
+    };
     const struct {
         const char* name;
         std::function<void()> change;
-    } cases[] = {
+    } changes[] = {
         {"a statement", [&] { db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (2)")); }},
         {"a record set",
          [&] {
@@ -141,23 +151,27 @@ TEST_F(DbTest, AChangeWhoseWorkingFileCannotBeWrittenIsRefusedWhole) {
              rs->Update();
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            c.change();
-            ADD_FAILURE() << "written";
-        } catch (const vb::RuntimeError& e) {
-            EXPECT_EQ(e.number(), 3000);
-            EXPECT_TRUE(e.description().startsWith(QStringLiteral("Ошибка чтения или записи файла базы данных. (")))
-                << e.description().toStdString();
+    int mark = 10;
+    for (const auto& o : obstacles) {
+        SCOPED_TRACE(o.name);
+        ASSERT_TRUE(o.block());
+        for (const auto& c : changes) {
+            SCOPED_TRACE(c.name);
+            try {
+                c.change();
+                ADD_FAILURE() << "written";
+            } catch (const vb::RuntimeError& e) {
+                EXPECT_EQ(e.number(), 3000);
+                EXPECT_TRUE(e.description().startsWith(o.said)) << e.description().toStdString();
+            }
         }
+        ASSERT_TRUE(QFileInfo(working).isDir() ? QDir().rmdir(working) : QFile::remove(working));
+        db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (?)"), {++mark});
     }
-    ASSERT_TRUE(QDir().rmdir(working));
-    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (4)"));
     db->Close();
     db = dao::OpenDatabase(path(), true);
     EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE L IN (2, 3)")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE L IN (1, 4)")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE L IN (1, 11, 12)")), 3);
 }
 
 // A connection closed with its transaction still open keeps nothing of it: the file is as it was before the
