@@ -527,6 +527,16 @@ TEST_F(RsTest, FieldReferencesConvertTheirValues) {
     EXPECT_EQ((*rs)[QStringLiteral("UR")].toLongLong(), 3);
     EXPECT_EQ((*rs)[QStringLiteral("UR")].toDouble(), 3.0);
     EXPECT_EQ((*rs)[QStringLiteral("UR")].toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addDays(3));
+    // A No reads as 0 in every form; a text reads as yes or no only when it says one of them.
+    db->Execute(QStringLiteral("INSERT INTO UROKI (UR, ZP) VALUES (4, False)"));
+    auto no =
+        db->OpenRecordset(QStringLiteral("SELECT ZP, 'Истина' AS YES, 'может быть' AS MAYBE FROM UROKI WHERE UR = 4"),
+                          dao::dbOpenSnapshot);
+    EXPECT_EQ((*no)[QStringLiteral("ZP")].toDouble(), 0.0);
+    EXPECT_EQ((*no)[QStringLiteral("ZP")].toLongLong(), 0);
+    EXPECT_FALSE((*no)[QStringLiteral("ZP")].toBool());
+    EXPECT_TRUE((*no)[QStringLiteral("YES")].toBool());
+    EXPECT_EQ(errorOf([&] { (*no)[QStringLiteral("MAYBE")].toBool(); }), 13);
 
     // A record added with no value set takes the columns' defaults.
     auto holi = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenDynaset);
