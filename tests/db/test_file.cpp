@@ -202,7 +202,9 @@ TEST_F(DbTest, FilesThatAreNoDatabaseFailToOpen) {
     };
     for (const auto& c : cases) {
         testutil::writeFile(path(QString::fromLatin1(c.name)), c.bytes);
-        EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(QString::fromLatin1(c.name)), true); }), c.error) << c.name;
+        for (const bool exclusive : {true, false})
+            EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(QString::fromLatin1(c.name)), exclusive); }), c.error)
+                << c.name << (exclusive ? " exclusive" : " shared");
     }
     EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(QStringLiteral("missing.db"))); }), 3024);
 
