@@ -259,7 +259,23 @@ TEST_F(DbTest, AReadOnlyOpenNeverWritesTheFile) {
         auto rs = ro.OpenRecordset(QStringLiteral("SELECT * FROM ") + table, dao::dbOpenSnapshot);
         EXPECT_FALSE(rs->Eof());
         rs->Close();
-        EXPECT_NE(errorOf([&] { ro.Execute(QStringLiteral("DELETE FROM ") + table); }), 0);
+        // Every kind of write is refused as a write to a file open for reading, a query as well where the catalog
+        // it would go to is kept in memory only.
+        const std::pair<const char*, std::function<void()>> writes[] = {
+            {"a statement", [&] { ro.Execute(QStringLiteral("DELETE FROM ") + table); }},
+            {"a new table", [&] { ro.Execute(QStringLiteral("CREATE TABLE N ([A] INTEGER)")); }},
+            {"a new query", [&] { ro.CreateQueryDef(QStringLiteral("Q"), QStringLiteral("SELECT 1")); }},
+            {"a record set",
+             [&] {
+                 auto w = ro.OpenRecordset(table, dao::dbOpenTable);
+                 w->AddNew();
+                 w->Update();
+             }},
+        };
+        for (const auto& [name, write] : writes) EXPECT_EQ(errorOf(write), 3027) << name;
+        EXPECT_FALSE(ro.TableDefs.contains(QStringLiteral("N")));
+        EXPECT_FALSE(ro.QueryDefs.contains(QStringLiteral("Q")));
+        EXPECT_EQ(ro.OpenRecordset(table)->RecordCount(), 1);
         ro.Close();
         EXPECT_EQ(testutil::readFile(file), before);
     }
