@@ -293,6 +293,8 @@ TEST_F(DbTest, DdlTypeWordsConstraintsAndIndexOptions) {
     struct Case { const char* sql; int error; };
     const Case cases[] = {
         {"CREATE TABLE V ([X] INTEGER, CONSTRAINT C1 CHECK (X > 0))", 3289},
+        {"CREATE TABLE V ([X] INTEGER CONSTRAINT C1 PRIMARY, [Y] INTEGER)", 3292},
+        {"CREATE TABLE V ([X] INTEGER CONSTRAINT C1 FOREIGN KEY X)", 3292},
         {"CREATE TABLE V ([X] INTEGER, [Y] COUNTER, [Z] IDENTITY)", 3292},
         {"CREATE TABLE V ([X] INTEGER REFERENCES OTHER (X, ", 3292},
         {"CREATE TABLE 'V' ([X] INTEGER)", 3290},
