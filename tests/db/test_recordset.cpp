@@ -582,6 +582,12 @@ TEST_F(RsTest, RefusedCallsCarryJetNumbers) {
         {"a command read for its keys", [&] { db->ReadKeys(QStringLiteral("DELETE * FROM HOLI")); }, 3219},
         {"keys read with a parameter left unfilled",
          [&] { db->ReadKeys(QStringLiteral("SELECT IDH FROM HOLI WHERE DAY=?")); }, 3061},
+        {"the next record of a set of no rows", [&] { none->MoveNext(); }, 3021},
+        {"the previous record of a set of no rows", [&] { none->MovePrevious(); }, 3021},
+        {"a field before the first", [&] { table->value(-1); }, 3265},
+        {"a field set at a position past the last", [&] { table->setValue(table->FieldCount(), 1); }, 3265},
+        {"a field by a position before the first", [&] { (*table)[-1]; }, 3265},
+        {"the description of a field past the end", [&] { table->fieldInfo(table->FieldCount()); }, 3265},
     };
     for (const auto& c : cases) EXPECT_EQ(errorOf(c.call), c.error) << c.what;
     EXPECT_EQ(table->EditMode(), dao::dbEditNone);
