@@ -120,6 +120,17 @@ TEST_F(DbTest, TableDefinitionInterfaceCreatesAndExtendsTables) {
     (*again)[QStringLiteral("ADRESS")] = QString(1000, u'д');
     again->Update();
     EXPECT_EQ(again->value(QStringLiteral("ADRESS")).toString().size(), 1000);
+
+    // A field without a name or without a type is refused; a text given no size holds 50 characters.
+    dao::TableDef codes = db->CreateTableDef(QStringLiteral("KODY"));
+    EXPECT_EQ(errorOf([&] { codes.Fields.Append(codes.CreateField(QStringLiteral(" "), dao::dbText, 5)); }), 3292);
+    EXPECT_EQ(errorOf([&] { codes.Fields.Append(dao::Field{QStringLiteral("X")}); }), 3292);
+    codes.Fields.Append(dao::Field{QStringLiteral("KOD"), dao::dbText});
+    codes.Fields.Append(codes.CreateField(QStringLiteral("NAIM"), dao::dbText));
+    db->TableDefs.Append(codes);
+    for (const char* name : {"KOD", "NAIM"})
+        EXPECT_EQ(db->TableDefs[QStringLiteral("KODY")].Fields[QString::fromLatin1(name)].Size, 50) << name;
+    EXPECT_EQ(db->TableDefs[QStringLiteral("KODY")].Fields.Count(), 2);
 }
 
 TEST_F(DbTest, ColumnRebuildOfTheUpgradeRuns) {
