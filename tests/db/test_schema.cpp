@@ -193,6 +193,10 @@ TEST_F(DbTest, DdlErrorsCarryJetNumbersAndChangeNothing) {
         {"CREATE TABLE U ([X] INTEGER) 'x", 3290},
         {"CREATE INDEX I ON T (L) WITH DISALLOW NULL IGNORE NULL SORTED", 3290},
         {"DROP INDEX I T", 3295},
+        // A structure statement of its first word alone, after blanks or not; a statement of blanks only.
+        {"CREATE", 3290},
+        {"  DROP", 3295},
+        {"   ", 3129},
     };
     for (const auto& c : cases) EXPECT_EQ(errorOf([&] { db->Execute(QString::fromUtf8(c.sql)); }), c.error) << c.sql;
     EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("U")));
