@@ -433,6 +433,8 @@ TEST(Criteria, EvaluateOnARow) {
         {"NUMTEXT + 1 = 13", 1},        // a text that reads as a number adds as one
         {"NUMTEXT + IDG = 17 AND IDG + NUMTEXT = 17", 1},
         {"NOT (KOL = 1 OR IDG = 5)", 0},   // Null OR True is True
+        {"99999999999999999999 > IDG", 1},  // a whole number past the longest integer reads as a fraction
+        {"NAIM OR IDG = 4", 0},              // a text that reads as no number is no truth
         {"IDG - NAIM = 1", 3464},
         {"[IDG = 5", 3077},
         {"1e = 1", 3077},
