@@ -297,6 +297,8 @@ TEST_F(DbTest, ASecondOpenOfAnExclusiveFileFails) {
     auto s2 = dao::OpenDatabase(path());
     s1->Execute(QStringLiteral("INSERT INTO T (L) VALUES (2)"));
     EXPECT_EQ(s2->OpenRecordset(QStringLiteral("T"))->RecordCount(), 2);
+    // Beside them the file cannot be had alone.
+    EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(), true); }), 3051);
 }
 
 TEST_F(DbTest, TransactionsNestAndRollBackCompletely) {
