@@ -221,3 +221,35 @@ TEST_F(DbTest, OnAFileSystemWithoutHoldsAnExclusiveOpeningMeetsAnotherProgramsRe
     alone->Execute(QStringLiteral("INSERT INTO T (L) VALUES (6)"));
     EXPECT_EQ(alone->OpenRecordset(QStringLiteral("T"))->RecordCount(), 2);
 }
+
+// Where the file system keeps no holds, two connections of the run reach the file through the engine's locks: one
+// that begins its transaction while the other writes in its own is refused as locked data, begins nothing, and
+// begins once the other has committed.
+TEST_F(DbTest, OnAFileSystemWithoutHoldsATransactionBesideAWritingOneIsRefusedAsLocked) {
+    makeTypes();
+    db->Close();
+    dao::setUnheldNote([](const QString&) {});
+    dao::detail::setHoldRefusal(ENOLCK);
+    const auto restore = qScopeGuard([] {
+        dao::detail::setHoldRefusal(0);
+        dao::setUnheldNote(nullptr);
+    });
+    auto writing = dao::OpenDatabase(path(), false);
+    auto second = dao::OpenDatabase(path(), false);
+    writing->BeginTrans();
+    writing->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
+    try {
+        second->BeginTrans();
+        ADD_FAILURE() << "begun";
+    } catch (const vb::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 3260);
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Не удалось сохранить изменения: данные заблокированы.")))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(second->transactionLevel(), 0);
+    writing->CommitTrans();
+    second->BeginTrans();
+    second->Execute(QStringLiteral("INSERT INTO T (L) VALUES (2)"));
+    second->CommitTrans();
+    EXPECT_EQ(writing->OpenRecordset(QStringLiteral("T"))->RecordCount(), 2);
+}
