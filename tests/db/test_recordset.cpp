@@ -1,5 +1,6 @@
 // Record sets: moving, finding, seeking, editing, and the names of their fields.
 #include "dbfixture.h"
+#include "foreignsql.h"
 #include "platform/db/db_internal.h"
 
 using namespace dbtest;
@@ -870,4 +871,34 @@ TEST_F(RsTest, AFunctionRefusingARowFailsTheReadingWithItsWords) {
     holi->FindFirst(QStringLiteral("Mid(NAIM, 2) = '.11'"));
     ASSERT_FALSE(holi->NoMatch());
     EXPECT_EQ(holi->value(QStringLiteral("NAIM")).toString(), QStringLiteral("4.11"));
+}
+
+// An edit saved without a change writes nothing: where another program refuses every change of the rows, it still
+// passes and keeps the set on its row; a changed value meets the refusal and the row keeps what it held.
+TEST_F(RsTest, AnEditSavedWithoutAChangeWritesNothing) {
+    db->Close();
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(
+        path(), "CREATE TRIGGER no_edits BEFORE UPDATE ON HOLI BEGIN SELECT RAISE(ABORT, 'правки запрещены'); END;"));
+    db = dao::OpenDatabase(path(), true);
+    auto rs = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+    rs->setIndex(QStringLiteral("PrimaryKey"));
+    rs->Seek(QStringLiteral("="), 5, 9);
+    ASSERT_FALSE(rs->NoMatch());
+    const qint64 mark = rs->Bookmark();
+    rs->Edit();
+    rs->Update();
+    EXPECT_EQ(rs->LastModified(), mark);
+    EXPECT_EQ(rs->Bookmark(), mark);
+    EXPECT_EQ(rs->EditMode(), dao::dbEditNone);
+    rs->Edit();
+    (*rs)[QStringLiteral("NAIM")] = QStringLiteral("правка");
+    try {
+        rs->Update();
+        ADD_FAILURE() << "written";
+    } catch (const dao::DbError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("правки запрещены"))) << e.description().toStdString();
+    }
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("9.5"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM HOLI WHERE NAIM = '9.5'")), 1);
 }
