@@ -131,6 +131,10 @@ TEST_F(DbTest, TableDefinitionInterfaceCreatesAndExtendsTables) {
     for (const char* name : {"KOD", "NAIM"})
         EXPECT_EQ(db->TableDefs[QStringLiteral("KODY")].Fields[QString::fromLatin1(name)].Size, 50) << name;
     EXPECT_EQ(db->TableDefs[QStringLiteral("KODY")].Fields.Count(), 2);
+    // A text of more than 255 characters added to a stored table is refused as well, and adds nothing.
+    dao::TableDef kody = db->TableDefs[QStringLiteral("KODY")];
+    EXPECT_EQ(errorOf([&] { kody.Fields.Append(kody.CreateField(QStringLiteral("OPIS"), dao::dbText, 300)); }), 3292);
+    EXPECT_EQ(db->TableDefs[QStringLiteral("KODY")].Fields.Count(), 2);
 }
 
 TEST_F(DbTest, ColumnRebuildOfTheUpgradeRuns) {
