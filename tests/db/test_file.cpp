@@ -11,6 +11,7 @@
 #include "diskfull.h"
 #include "foreignsql.h"
 #include "platform/compat/vberror.h"
+#include "platform/db/bulkwrite.h"
 #include "platform/db/cleanfile.h"
 #include "platform/db/filegone.h"
 #include "testutil.h"
@@ -70,6 +71,109 @@ TEST_F(DbTest, PlacesTheFileSystemRefusesAreToldAndLeftAsTheyWere) {
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(nowhere).absolutePath()));
 }
 
+// A file deep in folders of long names is out of the engine's reach though the system holds it: opening, making or
+// copying there says that the path is too long, never that a sound file is damaged, and leaves nothing behind.
+TEST_F(DbTest, AFileTooDeepForTheEngineIsToldByItsPath) {
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (TX) VALUES ('цел')"));
+    QString deep = dir_.path();
+    for (int i = 0; i < 3; ++i) deep += u'/' + QString(100, QChar(u'п'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_GT(QFile::encodeName(deep).size(), 600);
+    const QString sound = path(QStringLiteral("цел.db"));
+    db->CopyTo(sound);
+    const QString moved = deep + QStringLiteral("/цел.db");
+    ASSERT_TRUE(QFile::rename(sound, moved));
+    const QString tooLong = QStringLiteral(
+        " слишком длинный. Перенесите файл в папку с более коротким путём или "
+        "сократите имена папок.");
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        int error;
+        QString said;
+    } cases[] = {
+        {"opening", [&] { dao::OpenDatabase(moved, true); }, 3044,
+         QStringLiteral("Путь к файлу базы данных «") + moved + u'»' + tooLong},
+        {"creating", [&] { dao::CreateDatabase(deep + QStringLiteral("/новый.db")); }, 3044,
+         QStringLiteral("Путь к файлу базы данных «") + deep + QStringLiteral("/новый.db»") + tooLong},
+        {"copying", [&] { db->CopyTo(deep + QStringLiteral("/копия.db")); }, 3000,
+         QStringLiteral("Не удалось скопировать базу данных в файл «") + deep +
+             QStringLiteral("/копия.db»: путь к файлу") + tooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.call();
+            ADD_FAILURE() << "done";
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.error);
+            EXPECT_EQ(e.description(), c.said);
+        }
+    }
+    EXPECT_EQ(QDir(deep).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("цел.db")});
+    // The file was sound all along, and the refused opening let go of it.
+    ASSERT_TRUE(QFile::rename(moved, sound));
+    auto back = dao::OpenDatabase(sound, true);
+    EXPECT_EQ(back->OpenRecordset(QStringLiteral("SELECT TX FROM T"))->value(QStringLiteral("TX")).toString(),
+              QStringLiteral("цел"));
+}
+
+// The engine keeps its working file beside the database for each change. Where that name cannot take it (a folder
+// holds it; a link leads into a folder that is not there, as a folder closed to writing refuses it), the change is
+// refused saying so, nothing of it lands, and the file takes changes again once the name is free.
+TEST_F(DbTest, AChangeWhoseWorkingFileCannotBeWrittenIsRefusedWhole) {
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
+    const QString working = path() + QStringLiteral("-journal");
+    const struct {
+        const char* name;
+        std::function<bool()> block;
+        QString said;
+    } obstacles[] = {
+        {"a folder under the name", [&] { return QDir().mkdir(working); },
+         QStringLiteral("Ошибка чтения или записи файла базы данных. (")},
+        {"a link into no folder", [&] { return QFile::link(path(QStringLiteral("нет папки/файл")), working); },
+         QStringLiteral("Запись невозможна: программа не может создать рабочий файл рядом с базой данных. Проверьте "
+                        "права на запись в её папку. (")},
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a statement", [&] { db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (2)")); }},
+        {"a record set",
+         [&] {
+             auto rs = db->OpenRecordset(QStringLiteral("T"), dao::dbOpenTable);
+             rs->AddNew();
+             (*rs)[QStringLiteral("L")] = 3;
+             rs->Update();
+         }},
+    };
+    int mark = 10;
+    for (const auto& o : obstacles) {
+        SCOPED_TRACE(o.name);
+        ASSERT_TRUE(o.block());
+        for (const auto& c : changes) {
+            SCOPED_TRACE(c.name);
+            try {
+                c.change();
+                ADD_FAILURE() << "written";
+            } catch (const vb::RuntimeError& e) {
+                EXPECT_EQ(e.number(), 3000);
+                EXPECT_TRUE(e.description().startsWith(o.said)) << e.description().toStdString();
+            }
+        }
+        ASSERT_TRUE(QFileInfo(working).isDir() ? QDir().rmdir(working) : QFile::remove(working));
+        db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (?)"), {++mark});
+    }
+    db->Close();
+    db = dao::OpenDatabase(path(), true);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE L IN (2, 3)")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM T WHERE L IN (1, 11, 12)")), 3);
+}
+
 // A connection closed with its transaction still open keeps nothing of it: the file is as it was before the
 // transaction began.
 TEST_F(DbTest, ACloseInTheMiddleOfATransactionKeepsNothingOfIt) {
@@ -98,7 +202,9 @@ TEST_F(DbTest, FilesThatAreNoDatabaseFailToOpen) {
     };
     for (const auto& c : cases) {
         testutil::writeFile(path(QString::fromLatin1(c.name)), c.bytes);
-        EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(QString::fromLatin1(c.name)), true); }), c.error) << c.name;
+        for (const bool exclusive : {true, false})
+            EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(QString::fromLatin1(c.name)), exclusive); }), c.error)
+                << c.name << (exclusive ? " exclusive" : " shared");
     }
     EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(QStringLiteral("missing.db"))); }), 3024);
 
@@ -153,7 +259,23 @@ TEST_F(DbTest, AReadOnlyOpenNeverWritesTheFile) {
         auto rs = ro.OpenRecordset(QStringLiteral("SELECT * FROM ") + table, dao::dbOpenSnapshot);
         EXPECT_FALSE(rs->Eof());
         rs->Close();
-        EXPECT_NE(errorOf([&] { ro.Execute(QStringLiteral("DELETE FROM ") + table); }), 0);
+        // Every kind of write is refused as a write to a file open for reading, a query as well where the catalog
+        // it would go to is kept in memory only.
+        const std::pair<const char*, std::function<void()>> writes[] = {
+            {"a statement", [&] { ro.Execute(QStringLiteral("DELETE FROM ") + table); }},
+            {"a new table", [&] { ro.Execute(QStringLiteral("CREATE TABLE N ([A] INTEGER)")); }},
+            {"a new query", [&] { ro.CreateQueryDef(QStringLiteral("Q"), QStringLiteral("SELECT 1")); }},
+            {"a record set",
+             [&] {
+                 auto w = ro.OpenRecordset(table, dao::dbOpenTable);
+                 w->AddNew();
+                 w->Update();
+             }},
+        };
+        for (const auto& [name, write] : writes) EXPECT_EQ(errorOf(write), 3027) << name;
+        EXPECT_FALSE(ro.TableDefs.contains(QStringLiteral("N")));
+        EXPECT_FALSE(ro.QueryDefs.contains(QStringLiteral("Q")));
+        EXPECT_EQ(ro.OpenRecordset(table)->RecordCount(), 1);
         ro.Close();
         EXPECT_EQ(testutil::readFile(file), before);
     }
@@ -175,6 +297,8 @@ TEST_F(DbTest, ASecondOpenOfAnExclusiveFileFails) {
     auto s2 = dao::OpenDatabase(path());
     s1->Execute(QStringLiteral("INSERT INTO T (L) VALUES (2)"));
     EXPECT_EQ(s2->OpenRecordset(QStringLiteral("T"))->RecordCount(), 2);
+    // Beside them the file cannot be had alone.
+    EXPECT_EQ(errorOf([&] { dao::OpenDatabase(path(), true); }), 3051);
 }
 
 TEST_F(DbTest, TransactionsNestAndRollBackCompletely) {
@@ -687,6 +811,13 @@ TEST(ClosedDatabase, RefusesEveryCallThatNeedsAFile) {
         {"TableDefs.Append", [&] { db.TableDefs.Append(td); }},
         {"TableDefs.Delete", [&] { db.TableDefs.Delete(QStringLiteral("T")); }},
         {"QueryDefs.Delete", [&] { db.QueryDefs.Delete(QStringLiteral("Q")); }},
+        {"InsertRows", [&] { dao::InsertRows(db, QStringLiteral("T"), {QStringLiteral("A")}, {{1}}); }},
+        {"UpdateRows",
+         [&] {
+             dao::UpdateRows(db, QStringLiteral("T"), QStringLiteral("A"), {QStringLiteral("A")}, {{1, 2}});
+         }},
+        {"SetColumn", [&] { dao::SetColumn(db, QStringLiteral("T"), QStringLiteral("A"), 1); }},
+        {"BulkChecksOff", [&] { dao::BulkChecksOff off(db, {QStringLiteral("T")}); }},
     };
     for (const auto& [name, call] : calls) EXPECT_EQ(errorOf(call), 3420) << name;
     EXPECT_EQ(errorOf([&] { db.TableDefs[0]; }), 3265);

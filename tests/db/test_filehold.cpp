@@ -184,3 +184,72 @@ TEST_F(DbTest, AFileOpenedForReadingIsTakenForWritingByALaterConnection) {
     reader.Close();
     EXPECT_EQ(outside::tryFile(path()).write, kOk);
 }
+
+// Where the file system keeps no holds, an exclusive opening meets another program's reading through the engine's
+// own locks: it is refused as a file another program has open, and a shared opening still reads beside it.
+TEST_F(DbTest, OnAFileSystemWithoutHoldsAnExclusiveOpeningMeetsAnotherProgramsReading) {
+    makeTypes();
+    db->Execute(QStringLiteral("INSERT INTO T (L) VALUES (5)"));
+    db->Close();
+    dao::setUnheldNote([](const QString&) {});
+    dao::detail::setHoldRefusal(ENOLCK);
+    const auto restore = qScopeGuard([] {
+        dao::detail::setHoldRefusal(0);
+        dao::setUnheldNote(nullptr);
+    });
+    {
+        outside::Holder other(path());
+        ASSERT_TRUE(other.holding());
+        QString said;
+        const int error = errorOf([&] {
+            try {
+                dao::OpenDatabase(path(), true);
+            } catch (const vb::RuntimeError& e) {
+                said = e.description();
+                throw;
+            }
+        });
+        EXPECT_EQ(error, 3051);
+        EXPECT_EQ(said,
+                  QStringLiteral("Файл базы данных «%1» уже открыт другой программой или другой копией программы.")
+                      .arg(path()));
+        auto shared = dao::OpenDatabase(path(), false);
+        EXPECT_EQ(shared->OpenRecordset(QStringLiteral("T"))->value(QStringLiteral("L")).toInt(), 5);
+    }
+    // Let go, the file is the program's alone again.
+    auto alone = dao::OpenDatabase(path(), true);
+    alone->Execute(QStringLiteral("INSERT INTO T (L) VALUES (6)"));
+    EXPECT_EQ(alone->OpenRecordset(QStringLiteral("T"))->RecordCount(), 2);
+}
+
+// Where the file system keeps no holds, two connections of the run reach the file through the engine's locks: one
+// that begins its transaction while the other writes in its own is refused as locked data, begins nothing, and
+// begins once the other has committed.
+TEST_F(DbTest, OnAFileSystemWithoutHoldsATransactionBesideAWritingOneIsRefusedAsLocked) {
+    makeTypes();
+    db->Close();
+    dao::setUnheldNote([](const QString&) {});
+    dao::detail::setHoldRefusal(ENOLCK);
+    const auto restore = qScopeGuard([] {
+        dao::detail::setHoldRefusal(0);
+        dao::setUnheldNote(nullptr);
+    });
+    auto writing = dao::OpenDatabase(path(), false);
+    auto second = dao::OpenDatabase(path(), false);
+    writing->BeginTrans();
+    writing->Execute(QStringLiteral("INSERT INTO T (L) VALUES (1)"));
+    try {
+        second->BeginTrans();
+        ADD_FAILURE() << "begun";
+    } catch (const vb::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 3260);
+        EXPECT_TRUE(e.description().startsWith(QStringLiteral("Не удалось сохранить изменения: данные заблокированы.")))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(second->transactionLevel(), 0);
+    writing->CommitTrans();
+    second->BeginTrans();
+    second->Execute(QStringLiteral("INSERT INTO T (L) VALUES (2)"));
+    second->CommitTrans();
+    EXPECT_EQ(writing->OpenRecordset(QStringLiteral("T"))->RecordCount(), 2);
+}

@@ -1,5 +1,6 @@
 // Record sets: moving, finding, seeking, editing, and the names of their fields.
 #include "dbfixture.h"
+#include "foreignsql.h"
 #include "platform/db/db_internal.h"
 
 using namespace dbtest;
@@ -91,7 +92,7 @@ TEST_F(RsTest, SeekOnATwoFieldIndex) {
     } cases[] = {
         {"=", {5, 1}, "1.5"},   {"=", {5, 2}, nullptr}, {">=", {5, 2}, "9.5"}, {">", {5, 1}, "9.5"},
         {"<", {5, 1}, "8.3"},   {"<=", {5, 1}, "1.5"},  {"=", {11}, "4.11"},   {">", {11, 4}, nullptr},
-        {"<", {1, 1}, nullptr}, {"=", {3, 8}, "8.3"},
+        {"<", {1, 1}, nullptr}, {"=", {3, 8}, "8.3"},   {">=", {12}, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.op) + " " + std::to_string(c.keys[0].toInt()));
@@ -433,6 +434,8 @@ TEST(Criteria, EvaluateOnARow) {
         {"NUMTEXT + 1 = 13", 1},        // a text that reads as a number adds as one
         {"NUMTEXT + IDG = 17 AND IDG + NUMTEXT = 17", 1},
         {"NOT (KOL = 1 OR IDG = 5)", 0},   // Null OR True is True
+        {"99999999999999999999 > IDG", 1},  // a whole number past the longest integer reads as a fraction
+        {"NAIM OR IDG = 4", 0},              // a text that reads as no number is no truth
         {"IDG - NAIM = 1", 3464},
         {"[IDG = 5", 3077},
         {"1e = 1", 3077},
@@ -527,6 +530,16 @@ TEST_F(RsTest, FieldReferencesConvertTheirValues) {
     EXPECT_EQ((*rs)[QStringLiteral("UR")].toLongLong(), 3);
     EXPECT_EQ((*rs)[QStringLiteral("UR")].toDouble(), 3.0);
     EXPECT_EQ((*rs)[QStringLiteral("UR")].toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addDays(3));
+    // A No reads as 0 in every form; a text reads as yes or no only when it says one of them.
+    db->Execute(QStringLiteral("INSERT INTO UROKI (UR, ZP) VALUES (4, False)"));
+    auto no =
+        db->OpenRecordset(QStringLiteral("SELECT ZP, 'Истина' AS YES, 'может быть' AS MAYBE FROM UROKI WHERE UR = 4"),
+                          dao::dbOpenSnapshot);
+    EXPECT_EQ((*no)[QStringLiteral("ZP")].toDouble(), 0.0);
+    EXPECT_EQ((*no)[QStringLiteral("ZP")].toLongLong(), 0);
+    EXPECT_FALSE((*no)[QStringLiteral("ZP")].toBool());
+    EXPECT_TRUE((*no)[QStringLiteral("YES")].toBool());
+    EXPECT_EQ(errorOf([&] { (*no)[QStringLiteral("MAYBE")].toBool(); }), 13);
 
     // A record added with no value set takes the columns' defaults.
     auto holi = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenDynaset);
@@ -572,6 +585,12 @@ TEST_F(RsTest, RefusedCallsCarryJetNumbers) {
         {"a command read for its keys", [&] { db->ReadKeys(QStringLiteral("DELETE * FROM HOLI")); }, 3219},
         {"keys read with a parameter left unfilled",
          [&] { db->ReadKeys(QStringLiteral("SELECT IDH FROM HOLI WHERE DAY=?")); }, 3061},
+        {"the next record of a set of no rows", [&] { none->MoveNext(); }, 3021},
+        {"the previous record of a set of no rows", [&] { none->MovePrevious(); }, 3021},
+        {"a field before the first", [&] { table->value(-1); }, 3265},
+        {"a field set at a position past the last", [&] { table->setValue(table->FieldCount(), 1); }, 3265},
+        {"a field by a position before the first", [&] { (*table)[-1]; }, 3265},
+        {"the description of a field past the end", [&] { table->fieldInfo(table->FieldCount()); }, 3265},
     };
     for (const auto& c : cases) EXPECT_EQ(errorOf(c.call), c.error) << c.what;
     EXPECT_EQ(table->EditMode(), dao::dbEditNone);
@@ -808,4 +827,78 @@ TEST_F(RsTest, ASetOfAClosedDatabaseRefusesItsCalls) {
     EXPECT_FALSE(table->isOpen());
     dynaset.reset();
     table.reset();
+}
+
+// A function that refuses its argument on some row (a division by zero, a length below nothing) stops the reading
+// where it meets that row: the call fails with the function's own words, and the set keeps its place.
+TEST_F(RsTest, AFunctionRefusingARowFailsTheReadingWithItsWords) {
+    auto holi = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenDynaset);
+    holi->FindFirst(QStringLiteral("NAIM = '8.3'"));
+    ASSERT_FALSE(holi->NoMatch());
+    const qint64 mark = holi->Bookmark();
+    const QString byZero = QStringLiteral("Деление на ноль");
+    const QString badArgument = QStringLiteral("Недопустимый вызов процедуры или аргумент");
+    QStringList texts;
+    const struct {
+        const char* name;
+        std::function<void()> read;
+        QString said;
+    } cases[] = {
+        {"a search by a function", [&] { holi->FindFirst(QStringLiteral("Right(NAIM, DAY - 2) = '1'")); }, badArgument},
+        {"a search backwards", [&] { holi->FindLast(QStringLiteral("10 \\ (DAY - 1) > 0")); }, byZero},
+        {"keys", [&] { db->ReadKeys(QStringLiteral("SELECT IDH FROM HOLI WHERE 10 \\ (DAY - 1) > 0")); }, byZero},
+        {"keys with their texts",
+         [&] { db->ReadKeys(QStringLiteral("SELECT IDH, Right(NAIM, DAY - 2) FROM HOLI"), texts); }, badArgument},
+        {"the column heads of a crosstab",
+         [&] {
+             db->OpenRecordset(
+                 QStringLiteral("TRANSFORM Count(*) AS N SELECT MN FROM HOLI GROUP BY MN PIVOT 10 \\ (DAY - 1)"));
+         },
+         byZero},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.read();
+            ADD_FAILURE() << "read";
+        } catch (const dao::DbError& e) {
+            EXPECT_TRUE(e.description().contains(c.said)) << e.description().toStdString();
+        }
+        EXPECT_EQ(holi->Bookmark(), mark);
+        EXPECT_EQ(holi->value(QStringLiteral("NAIM")).toString(), QStringLiteral("8.3"));
+    }
+    // A search whose function every row takes finds its row.
+    holi->FindFirst(QStringLiteral("Mid(NAIM, 2) = '.11'"));
+    ASSERT_FALSE(holi->NoMatch());
+    EXPECT_EQ(holi->value(QStringLiteral("NAIM")).toString(), QStringLiteral("4.11"));
+}
+
+// An edit saved without a change writes nothing: where another program refuses every change of the rows, it still
+// passes and keeps the set on its row; a changed value meets the refusal and the row keeps what it held.
+TEST_F(RsTest, AnEditSavedWithoutAChangeWritesNothing) {
+    db->Close();
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(
+        path(), "CREATE TRIGGER no_edits BEFORE UPDATE ON HOLI BEGIN SELECT RAISE(ABORT, 'правки запрещены'); END;"));
+    db = dao::OpenDatabase(path(), true);
+    auto rs = db->OpenRecordset(QStringLiteral("HOLI"), dao::dbOpenTable);
+    rs->setIndex(QStringLiteral("PrimaryKey"));
+    rs->Seek(QStringLiteral("="), 5, 9);
+    ASSERT_FALSE(rs->NoMatch());
+    const qint64 mark = rs->Bookmark();
+    rs->Edit();
+    rs->Update();
+    EXPECT_EQ(rs->LastModified(), mark);
+    EXPECT_EQ(rs->Bookmark(), mark);
+    EXPECT_EQ(rs->EditMode(), dao::dbEditNone);
+    rs->Edit();
+    (*rs)[QStringLiteral("NAIM")] = QStringLiteral("правка");
+    try {
+        rs->Update();
+        ADD_FAILURE() << "written";
+    } catch (const dao::DbError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("правки запрещены"))) << e.description().toStdString();
+    }
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->value(QStringLiteral("NAIM")).toString(), QStringLiteral("9.5"));
+    EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM HOLI WHERE NAIM = '9.5'")), 1);
 }

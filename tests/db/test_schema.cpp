@@ -120,6 +120,21 @@ TEST_F(DbTest, TableDefinitionInterfaceCreatesAndExtendsTables) {
     (*again)[QStringLiteral("ADRESS")] = QString(1000, u'д');
     again->Update();
     EXPECT_EQ(again->value(QStringLiteral("ADRESS")).toString().size(), 1000);
+
+    // A field without a name or without a type is refused; a text given no size holds 50 characters.
+    dao::TableDef codes = db->CreateTableDef(QStringLiteral("KODY"));
+    EXPECT_EQ(errorOf([&] { codes.Fields.Append(codes.CreateField(QStringLiteral(" "), dao::dbText, 5)); }), 3292);
+    EXPECT_EQ(errorOf([&] { codes.Fields.Append(dao::Field{QStringLiteral("X")}); }), 3292);
+    codes.Fields.Append(dao::Field{QStringLiteral("KOD"), dao::dbText});
+    codes.Fields.Append(codes.CreateField(QStringLiteral("NAIM"), dao::dbText));
+    db->TableDefs.Append(codes);
+    for (const char* name : {"KOD", "NAIM"})
+        EXPECT_EQ(db->TableDefs[QStringLiteral("KODY")].Fields[QString::fromLatin1(name)].Size, 50) << name;
+    EXPECT_EQ(db->TableDefs[QStringLiteral("KODY")].Fields.Count(), 2);
+    // A text of more than 255 characters added to a stored table is refused as well, and adds nothing.
+    dao::TableDef kody = db->TableDefs[QStringLiteral("KODY")];
+    EXPECT_EQ(errorOf([&] { kody.Fields.Append(kody.CreateField(QStringLiteral("OPIS"), dao::dbText, 300)); }), 3292);
+    EXPECT_EQ(db->TableDefs[QStringLiteral("KODY")].Fields.Count(), 2);
 }
 
 TEST_F(DbTest, ColumnRebuildOfTheUpgradeRuns) {
@@ -182,6 +197,10 @@ TEST_F(DbTest, DdlErrorsCarryJetNumbersAndChangeNothing) {
         {"CREATE TABLE U ([X] INTEGER) 'x", 3290},
         {"CREATE INDEX I ON T (L) WITH DISALLOW NULL IGNORE NULL SORTED", 3290},
         {"DROP INDEX I T", 3295},
+        // A structure statement of its first word alone, after blanks or not; a statement of blanks only.
+        {"CREATE", 3290},
+        {"  DROP", 3295},
+        {"   ", 3129},
     };
     for (const auto& c : cases) EXPECT_EQ(errorOf([&] { db->Execute(QString::fromUtf8(c.sql)); }), c.error) << c.sql;
     EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("U")));
@@ -293,6 +312,8 @@ TEST_F(DbTest, DdlTypeWordsConstraintsAndIndexOptions) {
     struct Case { const char* sql; int error; };
     const Case cases[] = {
         {"CREATE TABLE V ([X] INTEGER, CONSTRAINT C1 CHECK (X > 0))", 3289},
+        {"CREATE TABLE V ([X] INTEGER CONSTRAINT C1 PRIMARY, [Y] INTEGER)", 3292},
+        {"CREATE TABLE V ([X] INTEGER CONSTRAINT C1 FOREIGN KEY X)", 3292},
         {"CREATE TABLE V ([X] INTEGER, [Y] COUNTER, [Z] IDENTITY)", 3292},
         {"CREATE TABLE V ([X] INTEGER REFERENCES OTHER (X, ", 3292},
         {"CREATE TABLE 'V' ([X] INTEGER)", 3290},
@@ -347,4 +368,69 @@ TEST_F(DbTest, ALengthKindSetOnAColumnAnotherProgramAddedIsKept) {
     const int after = db->TableDefs[QStringLiteral("T")].Fields[QStringLiteral("NOTE")].Attributes;
     EXPECT_EQ(after & (dao::dbFixedField | dao::dbVariableField), flipped);
     EXPECT_EQ(after & ~(dao::dbFixedField | dao::dbVariableField), before & ~(dao::dbFixedField | dao::dbVariableField));
+}
+
+// Another program has made its own rules refuse every change to the layer's record of the tables, indexes and stored
+// queries. Each change of the structure meets the refusal half way, after the engine's own change: it fails with the
+// refusal's words, and the engine's change goes back with it, so the file and its record still agree.
+TEST_F(DbTest, AStructureChangeWhoseRecordIsRefusedLeavesTheStructureAsItWas) {
+    makeTypes();
+    db->Execute(QStringLiteral("CREATE INDEX IX ON T (L)"));
+    db->Execute(QStringLiteral("CREATE TABLE T2 ([A] INTEGER)"));
+    db->CreateQueryDef(QStringLiteral("Q"), QStringLiteral("SELECT * FROM T"));
+    db->Close();
+    QByteArray refuse;
+    for (const char* table : {"_jet_columns", "_jet_indexes", "_jet_queries"})
+        for (const char* when : {"INSERT", "UPDATE", "DELETE"})
+            refuse += QByteArray("CREATE TRIGGER no_") + table + '_' + when + " BEFORE " + when + " ON " + table +
+                      " BEGIN SELECT RAISE(ABORT, 'записи о таблицах не менять'); END; ";
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(path(), refuse.constData()));
+    db = dao::OpenDatabase(path(), true);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a new table", [&] { db->Execute(QStringLiteral("CREATE TABLE N ([A] INTEGER)")); }},
+        {"a new column", [&] { db->Execute(QStringLiteral("ALTER TABLE T ADD COLUMN Z INTEGER")); }},
+        {"a column dropped", [&] { db->Execute(QStringLiteral("ALTER TABLE T DROP COLUMN DB")); }},
+        {"a new index", [&] { db->Execute(QStringLiteral("CREATE INDEX IX2 ON T (I)")); }},
+        {"an index dropped", [&] { db->Execute(QStringLiteral("DROP INDEX IX ON T")); }},
+        {"a table dropped", [&] { db->Execute(QStringLiteral("DROP TABLE T2")); }},
+        {"a field's kind of length",
+         [&] { db->TableDefs[QStringLiteral("T")].Fields.setAttributes(QStringLiteral("TX"), dao::dbFixedField); }},
+        {"a new query", [&] { db->CreateQueryDef(QStringLiteral("Q2"), QStringLiteral("SELECT * FROM T2")); }},
+        {"a query dropped", [&] { db->QueryDefs.Delete(QStringLiteral("Q")); }},
+    };
+    const auto unchanged = [&](const char* when, int mark) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(db->TableDefs.contains(QStringLiteral("N")));
+        EXPECT_TRUE(db->TableDefs.contains(QStringLiteral("T2")));
+        const dao::TableDef t = db->TableDefs[QStringLiteral("T")];
+        EXPECT_EQ(t.Fields.Count(), 9);
+        EXPECT_FALSE(t.Fields.contains(QStringLiteral("Z")));
+        EXPECT_EQ(t.Fields[QStringLiteral("TX")].Attributes & dao::dbFixedField, 0);
+        ASSERT_EQ(t.Indexes.Count(), 1);
+        EXPECT_EQ(t.Indexes[0].Name, QStringLiteral("IX"));
+        EXPECT_TRUE(db->QueryDefs.contains(QStringLiteral("Q")));
+        EXPECT_FALSE(db->QueryDefs.contains(QStringLiteral("Q2")));
+        // The engine's rows agree with the record: a value into the column dropped, a row into the table kept.
+        db->Execute(QStringLiteral("INSERT INTO T (DB, L) VALUES (1.5, ?)"), {mark});
+        db->Execute(QStringLiteral("INSERT INTO T2 (A) VALUES (?)"), {mark});
+        EXPECT_EQ(count(QStringLiteral("SELECT Count(*) FROM Q WHERE L = %1 AND DB = 1.5").arg(mark)), 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.change();
+            ADD_FAILURE() << "changed";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), 3000);
+            EXPECT_TRUE(e.description().contains(QStringLiteral("записи о таблицах не менять")))
+                << e.description().toStdString();
+        }
+    }
+    unchanged("as the connection sees it", 7);
+    db->Close();
+    db = dao::OpenDatabase(path(), true);
+    unchanged("as the file keeps it", 8);
 }

@@ -742,6 +742,9 @@ TEST(XlModel, RefusalsSayWhatIsRefused) {
         {"column past the last", [&] { ws->Range(QStringLiteral("XFE1")); }, 1004, badAddress("XFE1")},
         {"row past the last", [&] { ws->Range(QStringLiteral("A1048577")); }, 1004, badAddress("A1048577")},
         {"a column and a row", [&] { ws->Range(QStringLiteral("A:3")); }, 1004, badAddress("A:3")},
+        {"a row and a cell", [&] { ws->Range(QStringLiteral("3:A1")); }, 1004, badAddress("3:A1")},
+        {"a column and a cell", [&] { ws->Range(QStringLiteral("B:C5")); }, 1004, badAddress("B:C5")},
+        {"a cell and a column", [&] { ws->Range(QStringLiteral("A1:C")); }, 1004, badAddress("A1:C")},
         {"empty half", [&] { ws->Range(QStringLiteral("A1:")); }, 1004, badAddress("A1:")},
         {"cell row 0", [&] { ws->Cells(0, 1); }, 1004, QStringLiteral("Нет ячейки (0, 1)")},
         {"cell past the last column", [&] { ws->Cells(1, kMaxCols + 1); }, 1004,
@@ -808,6 +811,13 @@ TEST(XlModel, RefusalsSayWhatIsRefused) {
         {"all lines colour 0", [&] { ws->Cells(1, 1).Borders().setColorIndex(0); }, 1004, badColor},
         {"deleting the only sheet", [&] { ws->Delete(); }, 1004,
          QStringLiteral("Нельзя удалить единственный лист книги")},
+        {"the active sheet where no book is open",
+         [&] {
+             Application none;
+             none.Workbooks().Add()->Close();
+             none.Cells(1, 1);
+         },
+         91, QStringLiteral("Нет активного листа")},
     };
     for (const Case& c : cases) {
         const auto [number, message] = xltest::RefusalOf(c.f);

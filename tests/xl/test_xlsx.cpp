@@ -1154,6 +1154,7 @@ TEST(XlXlsx, SavingAndReachingWhatIsNotThere) {
     QDir(dir.path()).mkdir(QStringLiteral("папка.xlsx"));
     const Case cases[] = {
         {"no file name", [&] { wb->SaveAs(QString()); }, 1004, QStringLiteral("Не задано имя файла")},
+        {"the root folder alone", [&] { wb->SaveAs(QStringLiteral("/")); }, 1004, QStringLiteral("Не задано имя файла")},
         {"a folder", [&] { wb->SaveAs(dir.file("папка.xlsx")); }, 1004,
          QStringLiteral("\"%1\" - это папка").arg(dir.file("папка.xlsx"))},
         {"no folder", [&] { wb->SaveAs(dir.file("нет/книга.xlsx")); }, 1004,

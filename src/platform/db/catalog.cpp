@@ -88,7 +88,9 @@ void DatabaseImpl::ensureCatalogTables(bool temporary) {
 
 void DatabaseImpl::persistCatalog() {
     requireOpen();
-    if (mode == dbReadOnly) return;
+    // A file open for reading takes no change of its structure. Its catalog may live in memory only (a file without
+    // one), where a query made or dropped would seem done and be gone at the close: refused here, for every change.
+    if (mode == dbReadOnly) fail(3027, jetText(3027));
     bool inMemory = false;
     {
         Stmt st(prepare(

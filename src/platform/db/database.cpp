@@ -239,6 +239,18 @@ Database::~Database() { Close(); }
 
 namespace {
 
+// The engine takes file names of a bounded length (512 bytes, and a Cyrillic letter is two of them): a file deep in
+// folders of long names is out of its reach though the system opens it. The user must hear that, not that the file
+// is damaged or its folder closed to writing.
+bool beyondEnginesNames(const QString& path) {
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    return vfs && QFile::encodeName(QFileInfo(path).absoluteFilePath()).size() >= vfs->mxPathname;
+}
+
+QString moveToShorterPath() {
+    return QStringLiteral("Перенесите файл в папку с более коротким путём или сократите имена папок.");
+}
+
 // A file held by this process (filehold.h) is reached without the engine's locks: they would meet the hold.
 sqlite3* openConnection(const QString& path, int flags, Share how) {
     sqlite3* h = nullptr;
@@ -250,6 +262,9 @@ sqlite3* openConnection(const QString& path, int flags, Share how) {
         const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close_v2(h);
         if ((rc & 0xff) == SQLITE_NOTADB) fail(3343, jetText(3343, path));
+        if ((rc & 0xff) == SQLITE_CANTOPEN && beyondEnginesNames(path))
+            fail(3044,
+                 QStringLiteral("Путь к файлу базы данных «%1» слишком длинный. ").arg(path) + moveToShorterPath());
         fail(3049, jetText(3049, path) + QStringLiteral(" (") + msg + QStringLiteral(")"));
     }
     sqlite3_extended_result_codes(h, 1);
@@ -737,12 +752,16 @@ void Database::CopyTo(const QString& path, const std::function<void()>& between)
     }
     QString msg = dst ? QString::fromUtf8(sqlite3_errmsg(dst)) : QString();
     sqlite3_close_v2(dst);
-    switch (rc & 0xff) {
-        case SQLITE_CANTOPEN:
-        case SQLITE_READONLY:
-        case SQLITE_PERM: msg = QStringLiteral("папка недоступна для записи (") + msg + u')'; break;
-        case SQLITE_FULL: msg = QStringLiteral("недостаточно места на диске (") + msg + u')'; break;
-        default: break;
+    if ((rc & 0xff) == SQLITE_CANTOPEN && beyondEnginesNames(aside.path())) {
+        msg = QStringLiteral("путь к файлу слишком длинный. ") + moveToShorterPath();
+    } else {
+        switch (rc & 0xff) {
+            case SQLITE_CANTOPEN:
+            case SQLITE_READONLY:
+            case SQLITE_PERM: msg = QStringLiteral("папка недоступна для записи (") + msg + u')'; break;
+            case SQLITE_FULL: msg = QStringLiteral("недостаточно места на диске (") + msg + u')'; break;
+            default: break;
+        }
     }
     if (rc != SQLITE_OK)
         fail(3000, QStringLiteral("Не удалось скопировать базу данных в файл «%1»: %2").arg(path, msg));
