@@ -385,6 +385,20 @@ TEST_F(DirectorImport, ReadsTheLatestYearOnly) {
     EXPECT_FALSE(DirectorQuery(1, false).endsWith(u';'));
 }
 
+// Classes whose year is left blank in the school's tables: with no latest year to go by, every class is imported;
+// a letter padded with zero bytes, as some writers of these tables pad texts, reads without them.
+TEST_F(DirectorImport, ClassesWithoutAYearAreAllImportedAndZeroPaddingIsDropped) {
+    const QString path = school();
+    table("CLASSES.DBF",
+          {{"i_clcode", 'N', 5}, {"n_clnum", 'N', 3}, {"c_clchar", 'C', 3}, {"i_idcode", 'N', 5}, {"i_year", 'N', 4}},
+          {{"1", "5", QStringLiteral("А") + QChar(0) + QChar(0), "1", ""}, {"3", "4", "В", "1", ""}});
+    QStringList messages;
+    const ImportList groups = run(2, LoadStatus::Ok, &messages, path);
+    EXPECT_EQ(column(groups, set(2).indexOfField(QStringLiteral("NAIM"))),
+              (QStringList{QStringLiteral("5 А"), QStringLiteral("4 В")}));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Импортируются данные только за последний год.")});
+}
+
 // A school's table holding more rows than an import takes refuses the import with the reason; nothing is loaded.
 TEST_F(DirectorImport, ATableTooLargeIsRefused) {
     QList<QStringList> many;
