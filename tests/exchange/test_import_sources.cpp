@@ -465,6 +465,24 @@ TEST_F(DirectorImport, WorkloadAddsTheCommonRoomTypeOnceAndMarksUndividedClasses
     EXPECT_EQ(count(QStringLiteral("SPAUD")), 1);
 }
 
+// A settings row that another program left without the term's start: the workloads are loaded without the term's
+// dates, which the user can set in them, and the usage log says why.
+TEST_F(DirectorImport, AWorkloadImportWithoutTheTermsDatesLoadsTheRowsWithoutThem) {
+    add(QStringLiteral("SPTIPZ"), QStringLiteral("IDZ"), {{"NAIM", QStringLiteral("Лекция")}});
+    add(QStringLiteral("SPAUD"), QStringLiteral("IDT"), {{"NAIM", QStringLiteral("Лекционная")}});
+    setRasp(QStringLiteral("DATKT"), QDate(2027, 6, 30));
+    DB->Execute(QStringLiteral("ALTER TABLE RASP DROP COLUMN DATNT;"));
+    rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
+    const ImportList rows = run(0, LoadStatus::Ok);
+    const ImportSet s = set(0);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(column(rows, s.indexOfField(QStringLiteral("DATNN"))), QStringList(3, QString()));
+    EXPECT_EQ(column(rows, s.indexOfField(QStringLiteral("DATKK"))), QStringList(3, QString()));
+    EXPECT_EQ(column(rows, s.indexOfField(QStringLiteral("IDT"))), QStringList(3, QStringLiteral("Лекционная")));
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Пропущена ошибка"))) << log.toStdString();
+}
+
 // A room type the file refuses to take is not announced as added: the import of workloads stops and says why.
 TEST_F(DirectorImport, AWorkloadImportWhoseRoomTypeCannotBeAddedStopsAndSaysSo) {
     DB->Execute(QStringLiteral("DELETE FROM SPAUD;"));
