@@ -331,13 +331,14 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
     for (ImportRow& row : rows) {
         if (onlySelected && !row.selected) continue;
         int group = 0;
-        bool verdict = false, unstorable = false;
+        bool verdict = false, unstorable = false, broke = false;
         try {
             rs->AddNew();
             verdict = processRow(set, row, *rs, lookups, group, known, unstorable);
         } catch (...) {
             LogPassedError();
             verdict = false;
+            broke = true;
         }
         if (check) {
             try {
@@ -357,8 +358,9 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             } catch (...) {
                 LogPassedError();
             }
-            // A row that passed its tests but cannot be stored whole is reported, never counted as imported.
-            if (verdict) ++result.failedWrites;
+            // A row that passed its tests but cannot be stored whole, or that the file failed to test, is reported,
+            // never counted as imported nor passed over as one the tests refused.
+            if (verdict || broke) ++result.failedWrites;
             continue;
         }
         const QString key = set.kind == BookWorkload   ? workloadKey(*rs)

@@ -1,5 +1,7 @@
 // CSV files as spreadsheet programs write them, imported through the dialog as a user does it: the file picked,
 // "Проверка" and "OK" clicked on the shown dialog, and the rows read back from the database.
+#include <sqlite3.h>
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -86,9 +88,15 @@ TEST_F(ImportDb, CsvReadsQuotesDoubledQuotesAndLineBreaksAsSpreadsheetsWriteThem
 }
 
 // The check names what a column that may stay empty did not find, so that a teacher stored without a
-// department is no surprise; the list's sort-key column is not shown at all.
+// department is no surprise; the list's sort-key column is not shown at all. A department whose number another
+// program stored past the file's checks, beyond the whole numbers a key can hold, is not found either.
 TEST_F(ImportDb, TheCheckSaysWhichNamesItDidNotFindAndTheSortKeyColumnIsHidden) {
     add("SPKAF", "IDK", {{"NAIM", QStringLiteral("Информатики")}});
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           "DROP TRIGGER IF EXISTS \"_jet_chk_SPKAF_i\"; "
+                           "INSERT INTO SPKAF (IDK, NAIM) VALUES (10000000000, 'Астрономии');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
     const struct {
         const char* name;
         const char* file;
@@ -105,6 +113,8 @@ TEST_F(ImportDb, TheCheckSaysWhichNamesItDidNotFindAndTheSortKeyColumnIsHidden) 
          "Фамилия И.О.;Кафедра\nА;Химии\nБ;Физики\nВ;Истории\nГ;Права\nД;Музыки\nЕ;Пения\nЖ;Химии\nЗ;Танца\n",
          "Строк к добавлению: 8. Не найдены в справочниках (эти поля останутся пустыми): Кафедра \"Химии\", "
          "\"Физики\", \"Истории\", \"Права\", \"Музыки\" и ещё 2."},
+        {"a department numbered beyond the whole numbers", "Фамилия И.О.;Кафедра\nИванов И.И.;Астрономии\n",
+         "Строк к добавлению: 1. Не найдены в справочниках (эти поля останутся пустыми): Кафедра \"Астрономии\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -238,8 +238,8 @@ TEST_F(ImportDb, TheTypeChosenInTheDialogChoosesTheReader) {
     }
 }
 
-// With no type told, the extension chooses the reader of a workbook, a document or a database of the program too,
-// whatever its letter case, the older endings .xls and .doc included.
+// With no type told, the extension chooses the reader of a workbook, a document, a school-management database or a
+// database of the program too, whatever its letter case, the older endings .xls and .doc included.
 TEST_F(ImportDb, WithNoTypeToldTheExtensionChoosesTheWorkbookDocumentOrDatabaseReader) {
     testutil::Override<qint16> tipSprKept(TipSpr, 7);
     const QString book = dir_.file("k.XLSX");
@@ -264,6 +264,10 @@ TEST_F(ImportDb, WithNoTypeToldTheExtensionChoosesTheWorkbookDocumentOrDatabaseR
     ASSERT_TRUE(QFile::copy(testutil::fixturesDir() + QStringLiteral("/import/teachers.xls"), oldBook));
     const QString oldDoc = dir_.file("k2.DOC");
     ASSERT_TRUE(QFile::copy(doc, oldDoc));
+    QDir().mkpath(dir_.file("school"));
+    testutil::writeFile(dir_.file("school/param.dbf"),
+                        srcfiles::dbf({{"c_param", 'C', 30}, {"i_ptid", 'N', 6}}, {{"Спортзал", "100905"}}));
+    const QString school = dir_.file("school/school.DBC");
     const struct {
         const char* name;
         QString path;
@@ -276,6 +280,7 @@ TEST_F(ImportDb, WithNoTypeToldTheExtensionChoosesTheWorkbookDocumentOrDatabaseR
         {"a database of the program", other, 7, {QStringLiteral("Вокала")}, TypeDatabase},
         {"an older workbook", oldBook, 3, {QStringLiteral("12"), QStringLiteral("13")}, TypeSpreadsheet},
         {"a document under the older ending", oldDoc, 7, {QStringLiteral("Биологии")}, TypeDocument},
+        {"a school-management database", school, 4, {QStringLiteral("Спортзал")}, TypeDirector},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -411,3 +411,57 @@ TEST_F(ImportDb, AFileWithoutTheBooksTableTakesNoRowAndTheImportSaysWhy) {
         EXPECT_TRUE(log.contains(QString::fromLatin1(c.table))) << log.toStdString();
     }
 }
+
+// A column of the reference book that another program dropped from the file: a value for a column that may stay
+// empty is left out and the usage log says which, a required one keeps its row from being written, the workload's
+// "not counted" mark that cannot be set leaves the row written and a line in the log, and a row the duplicate test
+// cannot read is counted as not written.
+TEST_F(ImportDb, AColumnDroppedFromTheTableLeavesItsValueOutOrTheRowUnwritten) {
+    teacher(QStringLiteral("Иванов И.И."));
+    group(QStringLiteral("ИС-21"));
+    subject(QStringLiteral("Алгебра"));
+    roomType(QStringLiteral("Лекционная"));
+    add("SPTIPZ", "IDZ", {{"NAIM", QStringLiteral("Лекция")}});
+    add("SPKAF", "IDK", {{"NAIM", QStringLiteral("Математика")}});
+    const struct {
+        const char* name;
+        int kind;
+        bool check1;
+        const char* table;
+        const char* column;
+        const char* text;
+        const char* said;
+        int written;
+        const char* logged;
+    } cases[] = {
+        {"a teacher's department", 3, false, "SPPREP", "IDK", "Фамилия И.О.;Кафедра\nПетров П.П.;Математика\n",
+         "Импортировано строк: 1.", 1, "значение «Математика» столбца «Кафедра» не записано"},
+        {"a room's type", 4, false, "SPKAUD", "IDT", "Аудитория;Тип аудитории\n101;Лекционная\n",
+         "Импортировано строк: 0. Не записано из-за ошибок: 1.", 0, nullptr},
+        {"the workload's mark of rows not counted", 0, true, "SPNAGR", "NO_CALC",
+         "Преподаватель;Группа;П/г;Дисциплина;Тип аудитории;\"Всего, час.\";План в 2 нед.;Начало;Окончание;"
+         "Тип занятия\nИванов И.И.;ИС-21;;Алгебра;Лекционная;72;8;01.09.2026;30.12.2026;Лекция\n",
+         "Импортировано строк: 1.", 1, "NO_CALC"},
+        // The stored rows cannot be read for the duplicate test, nor the new row's subgroup: it is reported unwritten.
+        {"the workload's subgroup", 0, false, "SPNAGR", "IDGG",
+         "Преподаватель;Группа;П/г;Дисциплина;Тип аудитории;\"Всего, час.\";Начало;Окончание;Тип занятия\n"
+         "Иванов И.И.;ИС-21;;Алгебра;Лекционная;72;01.09.2026;30.12.2026;Лекция\n",
+         "Импортировано строк: 0. Не записано из-за ошибок: 1.", 0, "IDGG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QString::fromLatin1(c.table);
+        DB->Execute(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" DROP COLUMN ") +
+                    QString::fromLatin1(c.column) + u';');
+        const ImportSet s = set(c.kind, c.check1);
+        const int before = count(table);
+        auto rows = csv(s, QString::fromUtf8(c.text));
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(ImportResultText(ImportRows(s, rows, false)), QString::fromUtf8(c.said));
+        EXPECT_EQ(count(table), before + c.written);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+        if (!c.logged) continue;
+        const QString log = QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger"))));
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << log.toStdString();
+    }
+}

@@ -385,6 +385,20 @@ TEST_F(DirectorImport, ReadsTheLatestYearOnly) {
     EXPECT_FALSE(DirectorQuery(1, false).endsWith(u';'));
 }
 
+// Classes whose year is left blank in the school's tables: with no latest year to go by, every class is imported;
+// a letter padded with zero bytes, as some writers of these tables pad texts, reads without them.
+TEST_F(DirectorImport, ClassesWithoutAYearAreAllImportedAndZeroPaddingIsDropped) {
+    const QString path = school();
+    table("CLASSES.DBF",
+          {{"i_clcode", 'N', 5}, {"n_clnum", 'N', 3}, {"c_clchar", 'C', 3}, {"i_idcode", 'N', 5}, {"i_year", 'N', 4}},
+          {{"1", "5", QStringLiteral("А") + QChar(0) + QChar(0), "1", ""}, {"3", "4", "В", "1", ""}});
+    QStringList messages;
+    const ImportList groups = run(2, LoadStatus::Ok, &messages, path);
+    EXPECT_EQ(column(groups, set(2).indexOfField(QStringLiteral("NAIM"))),
+              (QStringList{QStringLiteral("5 А"), QStringLiteral("4 В")}));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Импортируются данные только за последний год.")});
+}
+
 // A school's table holding more rows than an import takes refuses the import with the reason; nothing is loaded.
 TEST_F(DirectorImport, ATableTooLargeIsRefused) {
     QList<QStringList> many;
@@ -449,6 +463,24 @@ TEST_F(DirectorImport, WorkloadAddsTheCommonRoomTypeOnceAndMarksUndividedClasses
     run(0, LoadStatus::Ok, &messages);
     EXPECT_EQ(messages, (QStringList{dates, year}));
     EXPECT_EQ(count(QStringLiteral("SPAUD")), 1);
+}
+
+// A settings row that another program left without the term's start: the workloads are loaded without the term's
+// dates, which the user can set in them, and the usage log says why.
+TEST_F(DirectorImport, AWorkloadImportWithoutTheTermsDatesLoadsTheRowsWithoutThem) {
+    add(QStringLiteral("SPTIPZ"), QStringLiteral("IDZ"), {{"NAIM", QStringLiteral("Лекция")}});
+    add(QStringLiteral("SPAUD"), QStringLiteral("IDT"), {{"NAIM", QStringLiteral("Лекционная")}});
+    setRasp(QStringLiteral("DATKT"), QDate(2027, 6, 30));
+    DB->Execute(QStringLiteral("ALTER TABLE RASP DROP COLUMN DATNT;"));
+    rsRasp = DB->OpenRecordset(QStringLiteral("RASP"), dao::dbOpenTable);
+    const ImportList rows = run(0, LoadStatus::Ok);
+    const ImportSet s = set(0);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(column(rows, s.indexOfField(QStringLiteral("DATNN"))), QStringList(3, QString()));
+    EXPECT_EQ(column(rows, s.indexOfField(QStringLiteral("DATKK"))), QStringList(3, QString()));
+    EXPECT_EQ(column(rows, s.indexOfField(QStringLiteral("IDT"))), QStringList(3, QStringLiteral("Лекционная")));
+    const QString log = QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Пропущена ошибка"))) << log.toStdString();
 }
 
 // A room type the file refuses to take is not announced as added: the import of workloads stops and says why.

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -13,6 +14,7 @@
 
 #include "hoursdb.h"
 #include "reports/frmPFM.h"
+#include "shell/frmMain.h"
 
 namespace {
 
@@ -211,4 +213,75 @@ TEST_F(HoursFrameTest, PeriodAndListKeysAndTheYearArrowsAsTheUserPressesThem) {
     year->setText("2050");
     QTest::mouseClick(up, Qt::LeftButton);
     EXPECT_EQ(year->text(), "2050");  // the last year there is
+}
+
+// The year's arrows after a year typed that is no number, or one before the first year they know: they count from
+// the last good year.
+TEST_F(HoursFrameTest, TheYearArrowsCountFromTheLastGoodYearAfterATypedTextTheyCannotTake) {
+    frmPFM w;
+    w.show();
+    w.Ref();
+    const QList<QToolButton*> arrows = w.yearUpDown()->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    QToolButton* up = arrows[0]->arrowType() == Qt::UpArrow ? arrows[0] : arrows[1];
+    QToolButton* down = up == arrows[0] ? arrows[1] : arrows[0];
+    QLineEdit* year = w.yearBox();
+    const struct {
+        const char* typed;
+        QToolButton* arrow;
+        const char* shown;
+    } steps[] = {
+        {"2021", up, "2022"},
+        {"abcd", down, "2021"}, // no number: from 2022
+        {"1998", up, "2022"},   // before the first year: from 2021
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.typed);
+        year->setFocus();
+        QTest::keyClick(year, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(year, QString::fromUtf8(s.typed));
+        QTest::mouseClick(s.arrow, Qt::LeftButton);
+        EXPECT_EQ(year->text(), QString::fromUtf8(s.shown));
+    }
+}
+
+// Inside the main window the lesson journal opens as one of its windows, for the upper of two summary rows picked
+// from the bottom up; the journal button with the cursor in the period strip opens none.
+TEST_F(HoursFrameTest, InsideTheMainWindowTheJournalOpensThereForTheUpperOfTheRowsPicked) {
+    auto main = std::make_unique<frmMain>();
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    testutil::showActive(main.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    auto* w = new frmPFM;
+    main->showChild(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->ActiveChild() == w && w->isVisible(); }, 10000));
+    w->Ref();
+    QTreeWidget* lv = w->summary();
+    QTreeWidgetItem* upper = rowOf(lv, 2, "Иванов");
+    QTreeWidgetItem* lower = rowOf(lv, 2, "Петров");
+    ASSERT_TRUE(upper && lower);
+    ASSERT_LT(lv->indexOfTopLevelItem(upper), lv->indexOfTopLevelItem(lower));
+    const auto click = [lv](QTreeWidgetItem* it, Qt::KeyboardModifiers m) {
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, m, QPoint(8, lv->visualItemRect(it).center().y()));
+    };
+    click(lower, Qt::NoModifier);
+    click(upper, Qt::ControlModifier);
+    ASSERT_TRUE(upper->isSelected() && lower->isSelected());
+    QTest::keyClick(lv, Qt::Key_F9);
+    ASSERT_EQ(journalsOpened().size(), 1);
+    EXPECT_EQ(RecCount(journalsOpened().last()), 5);  // Иванов's lessons of the month
+    ASSERT_TRUE(main->ActiveChild());
+    EXPECT_EQ(main->ActiveChild()->objectName(), QStringLiteral("frmUROKI"));
+
+    auto* journal = qobject_cast<QMdiSubWindow*>(main->ActiveChild()->parentWidget());
+    ASSERT_TRUE(journal);
+    journal->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->ActiveChild() == w; }, 10000));
+    w->yearBox()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->yearBox()->hasFocus(); }, 10000));
+    QWidget* button = w->toolBar()->widgetForAction(w->toolButton("keyJurn"));
+    ASSERT_TRUE(button && button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(journalsOpened().size(), 1);
+    main.reset();
 }

@@ -278,6 +278,9 @@ TEST_F(Fulfilment, PickerEnterTheClassroomsJournalAndTheFilterUpAsTheUserDrivesT
     EXPECT_TRUE(w->picker()->hasFocus());
     QTest::keyClick(w->picker(), Qt::Key_Return);
     EXPECT_TRUE(w->summary()->hasFocus());
+    w->picker()->setFocus();
+    QTest::keyClick(w->picker(), Qt::Key_Enter, Qt::KeypadModifier);  // the keypad's Enter as well
+    EXPECT_TRUE(w->summary()->hasFocus());
 
     QTest::mouseClick(w->modeLabel(), Qt::RightButton);  // teachers to classrooms
     ASSERT_EQ(w->modeLabel()->text(), "А");

@@ -18,6 +18,7 @@ TEST(FulfilmentFigures, PercentagesAndPlansRoundHalvesToEven) {
         {5, 0, " "},      // nothing planned
         {5, -2, " "},     //
         {none, 8, ""},    // no hours done
+        {5, none, ""},    // no plan given
     };
     for (const auto& c : percents)
         EXPECT_EQ(pf::PercentText(c.part, c.whole), QString::fromUtf8(c.text)) << c.part.toString().toStdString();
@@ -38,9 +39,13 @@ TEST(FulfilmentFigures, PercentagesAndPlansRoundHalvesToEven) {
         EXPECT_EQ(pf::CyclePlanText(c.urDay, 2, 6), QString::fromUtf8(c.cycle));
     }
     EXPECT_EQ(pf::DayPlanText(none), "");
+    EXPECT_EQ(pf::CyclePlanText(none, 2, 6), "");
     // Placed hours less the plan per cycle: 8 − 1.4, and nothing placed against 6 hours.
     EXPECT_EQ(pf::CycleDeviationText(8, 0.125, 2, 6), "6,6");
     EXPECT_EQ(pf::CycleDeviationText(0, 0.5, 2, 6), "-6,0");
+    // Nothing to compare without either figure.
+    EXPECT_EQ(pf::CycleDeviationText(none, 0.5, 2, 6), "");
+    EXPECT_EQ(pf::CycleDeviationText(8, none, 2, 6), "");
 }
 
 TEST(FulfilmentFigures, AnObjectWithoutWorkloadShowsBlanks) {
@@ -61,8 +66,10 @@ TEST(FulfilmentFigures, DaysLeftCountFromTheReportDateOrALaterStart) {
         {QDate(2022, 9, 1), QDate(2022, 10, 30), 10},   //
         {QDate(2022, 10, 24), QDate(2022, 10, 30), 6},  // starts after it
         {none, QDate(2022, 10, 30), 0},                 // no start
+        {QDate(2022, 9, 1), none, 0},                   // no end
     };
     for (const auto& c : cases) EXPECT_EQ(pf::DaysLeft(c.start, c.end, report), c.days) << c.days;
+    EXPECT_EQ(pf::DaysLeft(QDate(2022, 9, 1), QDate(2022, 10, 30), QDate()), 0);  // no report date
 
     EXPECT_EQ(pf::StudyDaysText(0, 4, 0, 1, 6, 4), "0,0");
     EXPECT_EQ(pf::StudyDaysText(30, 4, 0, 1, 6, 4), "23,5");
@@ -123,4 +130,9 @@ TEST(FulfilmentPrint, StoredChoicesAndTheTotalsRow) {
     EXPECT_EQ(t[21].toDouble(), 2.5);
     EXPECT_EQ(t[26].toDouble(), 0.2);  // 0.25
     for (int k : {2, 6, 19, 20, 27, 30}) EXPECT_FALSE(t[k].isValid()) << k;
+
+    // A detail of no rows totals its averaged columns as 0, not as a division by no rows.
+    sums.fill(0);
+    t = pf::FulfilmentTotals(true, sums, 0);
+    for (int k : {15, 21, 26}) EXPECT_EQ(t[k], QVariant(0.0)) << k;
 }

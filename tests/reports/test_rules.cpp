@@ -48,6 +48,8 @@ TEST(HoursRules, MonthsAndAcademicYears) {
     EXPECT_EQ(september.YearStart, september.MonthStart);
     EXPECT_EQ(MonthSpanOf(2024, 2).MonthEnd.day(), 29);
     EXPECT_EQ(MonthSpanOf(2023, 2).MonthEnd.day(), 28);
+    // A month that is none of the twelve counts as January.
+    for (int month : {0, 13}) EXPECT_EQ(MonthSpanOf(2025, month).MonthStart, QDate(2025, 1, 1)) << month;
 
     EXPECT_EQ(OpeningYear(QDate(2025, 3, 15), QDate(2030, 1, 1)), 2025);
     EXPECT_EQ(OpeningYear(QDate(1998, 3, 15), QDate(2030, 1, 1)), 2030);
@@ -56,7 +58,7 @@ TEST(HoursRules, MonthsAndAcademicYears) {
     EXPECT_EQ(AcademicYearLabel("2024", true), "2024-2025");
     EXPECT_EQ(AcademicYearLabel("2024", false), "2024");
 
-    for (auto [text, mode] : {std::pair{"0", 0}, {"1", 1}, {"2", 0}, {"7", 0}, {"", 0}, {"один", 0}})
+    for (auto [text, mode] : {std::pair{"0", 0}, {"1", 1}, {"2", 0}, {"7", 0}, {"-1", 0}, {"", 0}, {"один", 0}})
         EXPECT_EQ(StoredMode(text), mode) << text;
 }
 
@@ -71,7 +73,7 @@ TEST(HoursRules, TransferPeriodsOfTheAcademicYear) {
         {0, 2024, {2024, 9, 1}, {2025, 8, 31}, "2024-2025"}, {3, 2024, {2025, 3, 1}, {2025, 3, 31}, "2025"},
         {1, 2024, {2025, 1, 1}, {2025, 1, 31}, "2025"},      {8, 2024, {2025, 8, 1}, {2025, 8, 31}, "2025"},
         {9, 2024, {2024, 9, 1}, {2024, 9, 30}, "2024"},      {12, 2024, {2024, 12, 1}, {2024, 12, 31}, "2024"},
-        {2, 2023, {2024, 2, 1}, {2024, 2, 29}, "2024"},
+        {2, 2023, {2024, 2, 1}, {2024, 2, 29}, "2024"},      {13, 2024, {2024, 9, 1}, {2025, 8, 31}, "2024-2025"},
     };
     for (const Case& c : cases) {
         const TransferPeriod p = TransferPeriodOf(c.month, c.year);
@@ -107,6 +109,7 @@ TEST(HoursRules, SortClicksAndKinds) {
     // Columns counted from 1: 2 the name, 3..5 the block, 6 the total, 7 the key.
     const int want[] = {0, 0, 0, 1, 1, 1, 1, 0};
     for (int col = 2; col <= 7; ++col) EXPECT_EQ(ColumnSortKind(c, col), want[col]) << col;
+    EXPECT_EQ(ColumnSortKind(c, 8), 0);  // past the last column
     // An empty block takes no columns: the total follows the name.
     c = BuildColumns({{{"", ""}, {"", ""}, 0, {0, 0}, 0, 0},
                       {{"Имя", "Имя"}, {"A", "A"}, 0, {1, 1}, 0, 0},

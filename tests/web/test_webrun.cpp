@@ -329,6 +329,23 @@ TEST_F(WebRunTest, AFolderWithoutStyleSheetsLogsTheCopyErrorAndTheSectionsStillR
     EXPECT_TRUE(QFile::exists(site(QStringLiteral("bp.htm"))));
 }
 
+// A style sheet the disk has no room for: the log names the file that could not be copied and why, no index page is
+// written in place of the old one, and the run ends with errors.
+TEST_F(WebRunTest, AStyleSheetTheDiskHasNoRoomForIsNamedInTheLog) {
+    testutil::writeFile(tpl(QStringLiteral("style.css")), QByteArray(64 * 1024, ' ') + "body {}\n");
+    setSetting("www_pub", QStringLiteral("0000001"));
+    frmPrintW w;
+    {
+        testutil::DiskFullAfter full(16 * 1024);
+        w.Command1_Click();
+    }
+    const QString log = w.Text2->toPlainText();
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Возникла ошибка при копировании файлов: 75 "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QDir::toNativeSeparators(tpl(QStringLiteral("style.css"))))) << log.toStdString();
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Завершено с ошибками.\n"))) << log.toStdString();
+    EXPECT_FALSE(QFile::exists(site(QStringLiteral("index.htm"))));
+}
+
 TEST_F(WebRunTest, AMissingIndexTemplateIsLoggedAndLeavesNoEmptyPage) {
     QFile::remove(tpl(QStringLiteral("index.htm")));
     setSetting("www_pub", QStringLiteral("0000001"));

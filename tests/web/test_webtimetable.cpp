@@ -204,6 +204,8 @@ TEST_F(TimetablePagesTest, TimeShowsOnlyInFilledSlotsOfAGroupWithItsOwnTimes) {
     DB->Execute("INSERT INTO UR_TIME (IDUR, NAIM, IDG) VALUES (1, '8.30 - 10.05', 1);");
     DB->Execute("INSERT INTO UR_TIME (IDUR, NAIM, IDG) VALUES (2, '10.15 - 11.50', 0);");
     DB->Execute("INSERT INTO UR_TIME (IDUR, NAIM, IDG) VALUES (3, '12.00 - 13.35', 1);");
+    // A lesson's time entered twice for the group: the first entry is the one shown.
+    DB->Execute("INSERT INTO UR_TIME (IDUR, NAIM, IDG) VALUES (1, '9.00 - 10.35', 1);");
     RunChoices c;
     c.folderText = QStringLiteral("www");
     c.checks = {0, 1, 0, 0, 0, 0, 1};

@@ -209,6 +209,7 @@ TEST_F(WorkloadPagesTest, AJournalListsTheCurrentLessonsUpToTheWorkingDate) {
     lesson(QDate(2026, 9, 8), 5, 12, 1, 0, 1, 317, 1);        // a main-timetable lesson
     lesson(QDate(2026, 9, 8), 2, 12, 2, 0, 1, 318);
     lesson(QDate(2026, 9, 8), 6, 1, 1, 1, 2, 5);
+    lesson(QDate(2026, 9, 8), 3, 1, 2, 0, 2, 7);  // of a workload row deleted since: in no journal
     publish(5);
     EXPECT_TRUE(allOk_) << log_.toStdString();
     EXPECT_EQ(files(QStringLiteral("j*.htm")), QStringList({"j317.htm", "j318.htm", "j5.htm", "j9.htm"}));
@@ -235,6 +236,7 @@ TEST_F(WorkloadPagesTest, AJournalListsTheCurrentLessonsUpToTheWorkingDate) {
     EXPECT_FALSE(j.contains(QStringLiteral("10.09.2026</td>")));
     EXPECT_EQ(rows(page(QStringLiteral("j318.htm"))), 1);
     EXPECT_EQ(rows(page(QStringLiteral("j9.htm"))), 0);  // every workload row gets its page
+    EXPECT_EQ(rows(page(QStringLiteral("j5.htm"))), 1);
 }
 
 TEST_F(WorkloadPagesTest, ReadingEveryJournalAtOnceGivesTheSamePagesAsAQueryPerRow) {
