@@ -691,3 +691,19 @@ TEST_F(GridPrint, AChoiceOfObjectsNoLongerThereGivesTheEmptyForm) {
         for (int col = F; col < F + 4; ++col)
             for (const int r : {8, 10}) EXPECT_EQ(b.rightLine(r, col), xl::xlNone) << r << ", " << col;
 }
+
+// Lesson 0 in a day of no more than four lessons still gets a slot of its own above the template's four.
+TEST_F(GridPrint, LessonZeroInAShortDayGetsItsOwnSlotAboveTheTemplatesFour) {
+    smallInstitution();
+    addGroup("Г1");
+    add({kMonday, 0, 1, 1, 0, 1, 1});
+    add({kMonday, 2, 2, 1, 0, 2, 2});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    QStringList numbers;
+    for (int r = 8; r <= 18; r += 2) numbers << b.text(r, 1);
+    EXPECT_EQ(numbers, (QStringList{"0", "1", "2", "3", "4", ""}));
+    EXPECT_EQ(b.text(8, 5), "Математика");
+    EXPECT_EQ(b.text(12, 5), "Физика");
+}

@@ -695,3 +695,50 @@ TEST_F(RowsPrint, MainTimetableBansOutsideThePrintedDaysAndLessonsMarkNothing) {
             EXPECT_FALSE(b.text(r, col).contains("Болезнь")) << r << " " << col;
         }
 }
+
+// Lesson 0 in a cycle of no more than four lessons lengthens every day of the two-week form by a slot of its own, made
+// as the template's four are.
+TEST_F(RowsPrint, TwoWeekFormGivesLessonZeroASlotInAShortDay) {
+    KolNed = 2;
+    setRasp("VEROS", 0);
+    groups(1);
+    add({kRef, 0, 1, 1, 0, 1, 1, 0});
+    add({kRef, 2, 2, 1, 0, 2, 2, 0});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_TwoWeek(mainOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    QStringList numbers;
+    for (int r = 8; r <= 24; r += 4) numbers << b.text(r, 2);
+    EXPECT_EQ(numbers, (QStringList{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(b.text(8, 5), "Математика");
+    EXPECT_EQ(b.text(16, 5), "Физика");
+    EXPECT_EQ(b.text(28, 1), "ВТОРНИК");
+    // Each slot is the template's: its lesson number over its four rows, its pair numbers over two each.
+    for (int r = 8; r <= 24; r += 4) {
+        EXPECT_TRUE(b.merged(r, 2, r + 3, 2)) << r;
+        EXPECT_TRUE(b.merged(r + 2, 3, r + 3, 3)) << r;
+    }
+}
+
+// The bans of a group left out of the print (not chosen) mark nothing on the groups printed: neither its lesson's ban
+// nor its whole day, though the printed group has a lesson in the same slot.
+TEST_F(RowsPrint, MainTimetableBansOfAGroupNotPrintedMarkNothing) {
+    groups(2);
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});                              // Г1 Monday lesson 1
+    add({kRef, 1, 0, 2, 0, 0, 0, 1, 0, true, illness});            // Г2's lesson 1 on Monday
+    add({kRef.addDays(1), 255, 0, 2, 0, 0, 0, 1, 0, true, illness});  // Г2's Tuesday
+    PrintChoice c = mainOf(1, true);
+    c.PrnVibTip = 2;
+    c.PrnVibKol = 1;
+    c.PrnVibIDs = {0, 1};
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(c));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(9, 6), "Математика");
+    for (int r = 1; r <= 40; ++r)
+        for (int col = 1; col <= 40; ++col) {
+            EXPECT_NE(b.fill(r, col), 48) << r << " " << col;
+            EXPECT_NE(b.text(r, col), "Г2") << r << " " << col;
+            EXPECT_FALSE(b.text(r, col).contains("Болезнь")) << r << " " << col;
+        }
+}
