@@ -707,3 +707,38 @@ TEST_F(GridPrint, LessonZeroInAShortDayGetsItsOwnSlotAboveTheTemplatesFour) {
     EXPECT_EQ(b.text(8, 5), "Математика");
     EXPECT_EQ(b.text(12, 5), "Физика");
 }
+
+// Told that the sheet holds fewer objects than there are, the user goes on: the first ones the sheet holds are
+// printed, to its last column, and the rest left out. (Ten subgroups make blocks of 21 columns: the sheet holds 780
+// groups.)
+TEST_F(GridPrint, APeriodSheetBeyondItsColumnsPrintsTheObjectsItHoldsWhenTheUserGoesOn) {
+    KolPgr = 10;
+    smallInstitution();
+    DB->BeginTrans();
+    for (int i = 1; i <= 781; ++i) addGroup(QString("Г%1").arg(i, 3, 10, QChar('0')));
+    DB->CommitTrans();
+    add({kMonday, 1, 1, 780, 0, 1, 1});
+    add({kMonday, 1, 2, 781, 0, 2, 2});
+    PrintChoice c = dayOf(1);
+    c.PrnPer = 1;
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    const QString file = Print_Grid(c);
+    ASSERT_EQ(s.messages().size(), 2);
+    EXPECT_TRUE(s.messages()[0].endsWith("не более чем 780 групп. Продолжить?")) << s.messages()[0].toStdString();
+    EXPECT_EQ(s.messages()[1],
+              "Печатная форма расписания выполнена и сохранена в файле \"" + QFileInfo(file).fileName() + "\".");
+    Book b(file);
+    ASSERT_NE(b.ws, nullptr);
+    QStringList names;
+    int last = 0;
+    for (int col = 1; col <= xl::kMaxCols; ++col) {
+        const QString t = b.text(6, col);
+        if (t.startsWith(u'Г') && t != "Группа:") names << t;
+        if (b.text(8, col) == "Математика") last = col;
+        EXPECT_NE(b.text(8, col), "Физика") << col;
+    }
+    ASSERT_EQ(names.size(), 780);
+    EXPECT_EQ(names.first(), "Г001");
+    EXPECT_EQ(names.last(), "Г780");
+    EXPECT_GT(last, xl::kMaxCols - 21);
+}
