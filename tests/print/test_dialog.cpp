@@ -464,3 +464,27 @@ TEST_F(PrintDialog, TheSubstitutionSheetStoredByTheCurrentDialogLeavesTheMainOne
     EXPECT_EQ(g_runs[0].form, "Osn");
     EXPECT_EQ(g_runs[0].choice.PrnTip, 2);
 }
+
+// «Выбрать...» follows the choice of what to print in the current mode, by the mouse: the substitution sheet closes it
+// with the other choices, and the timetable opens it again while «Выбрать» is the choice, not while «Все» is.
+TEST_F(PrintDialog, TheChooserButtonComesBackWithTheTimetableOnlyWhileChoosing) {
+    settings::SaveSetting("User", "LZ_RD", "1");
+    RaspIDR = 0;
+    frmPrintZ w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const struct {
+        QAbstractButton* clicked;
+        bool chooser;
+    } steps[] = {
+        {w.Выбор[1], true}, {w.Op1[1], false}, {w.Op1[0], true}, {w.Выбор[0], false},
+        {w.Op1[1], false},  {w.Op1[0], false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.clicked->text().toStdString());
+        // On the round mark: a wide option takes a click on its mark or its text only.
+        QTest::mouseClick(step.clicked, Qt::LeftButton, Qt::NoModifier, QPoint(6, step.clicked->height() / 2));
+        ASSERT_TRUE(step.clicked->isChecked());
+        EXPECT_EQ(w.cmdVib->isEnabled(), step.chooser);
+    }
+}

@@ -742,3 +742,20 @@ TEST_F(RowsPrint, MainTimetableBansOfAGroupNotPrintedMarkNothing) {
             EXPECT_FALSE(b.text(r, col).contains("Болезнь")) << r << " " << col;
         }
 }
+
+// A lesson of the cycle on a day it does not print (Sunday, with six study days) is left out of the main timetable,
+// and the printed days keep their own lessons.
+TEST_F(RowsPrint, MainTimetableLeavesOutALessonOnADayItDoesNotPrint) {
+    groups(1);
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});               // Monday lesson 1: Математика
+    add({kRef.addDays(6), 1, 2, 1, 0, 2, 2, 1});    // Sunday lesson 1: Физика
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(mainOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(9, 6), "Математика");
+    for (int r = 1; r <= 40; ++r)
+        for (int col = 1; col <= 60; ++col) {
+            EXPECT_NE(b.text(r, col), "Физика") << r << " " << col;
+            EXPECT_NE(b.text(r, col), "Петров П.П.") << r << " " << col;
+        }
+}
