@@ -742,3 +742,26 @@ TEST_F(GridPrint, APeriodSheetBeyondItsColumnsPrintsTheObjectsItHoldsWhenTheUser
     EXPECT_EQ(names.last(), "Г780");
     EXPECT_GT(last, xl::kMaxCols - 21);
 }
+
+// A ban on a day the main timetable does not print (a Sunday, with six study days) marks nothing: above all not the
+// next day printed, the Monday of the following week, whose lesson stands plain.
+TEST_F(GridPrint, ABanOnADayNotPrintedMarksNotTheNextDay) {
+    KolNed = 2;
+    smallInstitution();
+    addGroup("Г1");
+    const QDate sunday = kRefMonday.addDays(6);
+    add({sunday.addDays(1), 1, 1, 1, 0, 1, 1, 1});                    // Г1 on Monday of week 2, lesson 1
+    add({sunday, 255, 0, 1, 0, 0, 0, 1, 0, true, illness});           // Г1's Sunday
+    add({sunday, 1, 0, 1, 0, 0, 0, 1, 0, true, illness});             // Г1's lesson 1 on Sunday
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(mainOf(1, true)));
+    ASSERT_NE(b.ws, nullptr);
+    bool lesson = false;
+    for (int r = 1; r <= 120; ++r)
+        for (int col = 1; col <= 12; ++col) {
+            lesson = lesson || b.text(r, col) == "Математика";
+            EXPECT_NE(b.fill(r, col), 48) << r << " " << col;
+            EXPECT_FALSE(b.text(r, col).contains("Болезнь")) << r << " " << col;
+        }
+    EXPECT_TRUE(lesson);
+}
