@@ -759,3 +759,27 @@ TEST_F(RowsPrint, MainTimetableLeavesOutALessonOnADayItDoesNotPrint) {
             EXPECT_NE(b.text(r, col), "Петров П.П.") << r << " " << col;
         }
 }
+
+// Dates across: a group without a workload has no band, though it has a lesson in the period; the groups with a
+// workload follow one another.
+TEST_F(RowsPrint, DatesAcrossLeaveOutAGroupWithoutAWorkload) {
+    groups(1);
+    addGroup("Г2");  // no workload
+    addGroup("Г3");
+    addWorkload(3);
+    const QDate mon(2026, 9, 7);
+    add({mon, 1, 1, 1, 0, 1, 1});
+    add({mon, 2, 1, 2, 0, 1, 1});
+    add({mon.addDays(1), 2, 2, 3, 0, 2, 2});
+    PrintChoice c;
+    c.PrnTip = 1;
+    c.PrnPer = 1;
+    c.date = mon;
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_OsnTek(c));
+    ASSERT_NE(b.ws, nullptr);
+    QStringList bands;
+    for (int r = 9; r <= 60; ++r)
+        if (!b.text(r, 1).isEmpty()) bands << b.text(r, 1);
+    EXPECT_EQ(bands, (QStringList{"Г1", "Г3"}));
+}
