@@ -148,3 +148,21 @@ TEST_F(FocusMarks, AListsSelectedRowIsInColourOnlyWhileTheListHasTheKeyboard) {
     // The selected row's text stays readable on the grey.
     EXPECT_NE(without.pixelColor(inRow), list->palette().color(QPalette::Text));
 }
+
+// The selected row of a list that takes no keyboard stays in colour: the keyboard never comes to it, and greying it
+// would only hide the choice.
+TEST_F(FocusMarks, TheSelectionOfAListThatTakesNoKeyboardStaysInColour) {
+    QPalette colours = list->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+    list->setPalette(colours);
+    list->setFocusPolicy(Qt::NoFocus);
+    QTreeWidgetItem* row = list->topLevelItem(2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(row).center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(row->isSelected());
+    ASSERT_FALSE(list->hasFocus());
+    const QImage picture = list->viewport()->grab().toImage();
+    const QPoint inRow(list->viewport()->width() - 6, list->visualItemRect(row).center().y());
+    EXPECT_GT(picture.pixelColor(inRow).hsvSaturation(), 100) << picture.pixelColor(inRow).name().toStdString();
+}

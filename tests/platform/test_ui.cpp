@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "platform/ui/syscolor.h"
@@ -576,6 +577,55 @@ TEST(FitToTexts, EveryShownTextIsWholeAndWhatShowsNoTextKeepsItsSize) {
     EXPECT_GT(frameless->width(), frameless->fontMetrics().horizontalAdvance(path));
     EXPECT_EQ(password->width(), 50);
     EXPECT_GE(window.width(), framed->geometry().right());
+}
+
+// In a window arranged by a layout, a text the layout's field was given too little room for still shows whole: its
+// designed maximum gives way.
+TEST(FitToTexts, ALayoutsFieldOutgrowsItsDesignedMaximum) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    const QString path = QStringLiteral("/home/user/Документы/Расписание на весенний семестр 2026 года.xlsx");
+    auto* field = new QLineEdit(path);
+    field->setMaximumWidth(40);
+    layout->addWidget(field);
+    ui::FitToTexts(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_GT(field->width(), field->fontMetrics().horizontalAdvance(path));
+}
+
+// A dialog comes up over the window the user works in, whoever made it (a dialog of a window behind, or of none, would
+// come up beneath the front window), and goes back to its maker once it is closed.
+TEST(DialogOwner, ADialogComesUpOverTheFrontWindowAndGoesBackToItsMaker) {
+    QWidget behind;
+    behind.setWindowTitle(QStringLiteral("Главное окно"));
+    behind.resize(300, 200);
+    behind.show();
+    QWidget front;
+    front.setWindowTitle(QStringLiteral("Окно в работе"));
+    front.resize(200, 100);
+    front.show();
+    front.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&front));
+    const struct {
+        const char* name;
+        QWidget* maker;
+    } cases[] = {{"made by the window behind", &behind}, {"made by no window", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog* dialog = new QDialog(c.maker);
+        dialog->setWindowTitle(QStringLiteral("Параметры"));
+        QWidget* owner = nullptr;
+        ui::Script s{ui::dialog([&](QDialog* d) {
+            owner = d->parentWidget();
+            return int(QDialog::Accepted);
+        })};
+        EXPECT_EQ(ui::ShowModal(dialog), QDialog::Accepted);
+        EXPECT_EQ(owner, &front);
+        EXPECT_EQ(dialog->parentWidget(), c.maker);
+        EXPECT_TRUE(dialog->isWindow());
+        delete dialog;
+    }
 }
 
 // A notice that comes while a dialog is up belongs to that dialog (a box of the main window would be locked out by it),

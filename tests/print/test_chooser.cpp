@@ -200,3 +200,26 @@ TEST_F(PrintChooser, APreviousSubgroupChoiceOnlyWhereSubgroupsAreOffered) {
         EXPECT_EQ(ticked(w.Отд[3]), (offered ? QStringList{"1", "3"} : QStringList{}));
     }
 }
+
+// The first level chosen with the mouse (the specialties of the groups): its list alone opens, «+» ticks it whole,
+// and OK hands back that level, its keys and its names.
+TEST_F(PrintChooser, TheFirstLevelIsChosenByMouseAndHandedBack) {
+    frmPrintV w;
+    w.bMod = 0;
+    w.Form_Load();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.Выбор[1], Qt::LeftButton);
+    EXPECT_TRUE(w.Отд[1]->isEnabled());
+    EXPECT_FALSE(w.Отд[2]->isEnabled());
+    QTest::mouseClick(w.Command2[0], Qt::LeftButton);
+    ASSERT_EQ(w.Отд[1]->topLevelItemCount(), 1);
+    const QString specialty = w.Отд[1]->topLevelItem(0)->text(0).trimmed();
+    EXPECT_EQ(ticked(w.Отд[2]), QStringList());
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_TRUE(DialOK);
+    EXPECT_EQ(VibTip, 1);
+    EXPECT_EQ(VibKol, 1);
+    EXPECT_EQ(VibIDs.value(1), 1);
+    EXPECT_EQ(VibText, specialty);
+}

@@ -410,3 +410,81 @@ TEST_F(PrintDialog, F1EnterAndEscFromTheFocusedControl) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
     EXPECT_EQ(g_runs.size(), 1);
 }
+
+// The kind clicked in the shown dialog is the kind the print is made of, however «Печать» is given: its button,
+// Enter or the keypad's Enter.
+TEST_F(PrintDialog, TheKindClickedIsTheKindPrinted) {
+    RaspIDR = 1;
+    settings::SaveSetting("User", "LZ_DATPO", "1");  // across: the rows form, or the teachers' individual ones
+    frmPrintZ w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const struct {
+        int kind;  // Op2: 0 groups, 1 teachers, 2 classrooms
+        Qt::Key key;  // Qt::Key_unknown: the button is clicked
+        const char* form;
+        int PrnTip;
+    } cases[] = {
+        {2, Qt::Key_unknown, "Osn", 2},
+        {1, Qt::Key_Enter, "Prep", 0},
+        {0, Qt::Key_Return, "Osn", 1},
+        {2, Qt::Key_Enter, "Osn", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        g_runs.clear();
+        QTest::mouseClick(w.Op2[c.kind], Qt::LeftButton);
+        if (c.key == Qt::Key_unknown)
+            QTest::mouseClick(w.Command1, Qt::LeftButton);
+        else
+            QTest::keyClick(w.Op2[c.kind], c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        ASSERT_EQ(g_runs.size(), 1);
+        EXPECT_EQ(g_runs[0].form, c.form);
+        EXPECT_EQ(g_runs[0].choice.PrnTip, c.PrnTip);
+        EXPECT_EQ(w.PrnTip, c.PrnTip);
+    }
+}
+
+// "Лист замен" stored by the current timetable's dialog does not lock the main timetable's, which has no such choice:
+// its kinds and objects stay open to the user and «Печать» prints the timetable.
+TEST_F(PrintDialog, TheSubstitutionSheetStoredByTheCurrentDialogLeavesTheMainOneOpen) {
+    settings::SaveSetting("User", "LZ_RD", "0");
+    settings::SaveSetting("User", "LZ_PGA", "1");
+    settings::SaveSetting("User", "LZ_DATPO", "1");
+    RaspIDR = 1;
+    frmPrintZ w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (QWidget* open : std::initializer_list<QWidget*>{w.Frame2, w.Op2[1], w.Frame3, w.Выбор[1], w.Frame5})
+        EXPECT_TRUE(open->isEnabled()) << open->metaObject()->className();
+    QTest::mouseClick(w.Op2[2], Qt::LeftButton);
+    EXPECT_TRUE(w.Op2[2]->isChecked());
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    ASSERT_EQ(g_runs.size(), 1);
+    EXPECT_EQ(g_runs[0].form, "Osn");
+    EXPECT_EQ(g_runs[0].choice.PrnTip, 2);
+}
+
+// «Выбрать...» follows the choice of what to print in the current mode, by the mouse: the substitution sheet closes it
+// with the other choices, and the timetable opens it again while «Выбрать» is the choice, not while «Все» is.
+TEST_F(PrintDialog, TheChooserButtonComesBackWithTheTimetableOnlyWhileChoosing) {
+    settings::SaveSetting("User", "LZ_RD", "1");
+    RaspIDR = 0;
+    frmPrintZ w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const struct {
+        QAbstractButton* clicked;
+        bool chooser;
+    } steps[] = {
+        {w.Выбор[1], true}, {w.Op1[1], false}, {w.Op1[0], true}, {w.Выбор[0], false},
+        {w.Op1[1], false},  {w.Op1[0], false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.clicked->text().toStdString());
+        // On the round mark: a wide option takes a click on its mark or its text only.
+        QTest::mouseClick(step.clicked, Qt::LeftButton, Qt::NoModifier, QPoint(6, step.clicked->height() / 2));
+        ASSERT_TRUE(step.clicked->isChecked());
+        EXPECT_EQ(w.cmdVib->isEnabled(), step.chooser);
+    }
+}

@@ -691,3 +691,77 @@ TEST_F(GridPrint, AChoiceOfObjectsNoLongerThereGivesTheEmptyForm) {
         for (int col = F; col < F + 4; ++col)
             for (const int r : {8, 10}) EXPECT_EQ(b.rightLine(r, col), xl::xlNone) << r << ", " << col;
 }
+
+// Lesson 0 in a day of no more than four lessons still gets a slot of its own above the template's four.
+TEST_F(GridPrint, LessonZeroInAShortDayGetsItsOwnSlotAboveTheTemplatesFour) {
+    smallInstitution();
+    addGroup("Г1");
+    add({kMonday, 0, 1, 1, 0, 1, 1});
+    add({kMonday, 2, 2, 1, 0, 2, 2});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(dayOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    QStringList numbers;
+    for (int r = 8; r <= 18; r += 2) numbers << b.text(r, 1);
+    EXPECT_EQ(numbers, (QStringList{"0", "1", "2", "3", "4", ""}));
+    EXPECT_EQ(b.text(8, 5), "Математика");
+    EXPECT_EQ(b.text(12, 5), "Физика");
+}
+
+// Told that the sheet holds fewer objects than there are, the user goes on: the first ones the sheet holds are
+// printed, to its last column, and the rest left out. (Ten subgroups make blocks of 21 columns: the sheet holds 780
+// groups.)
+TEST_F(GridPrint, APeriodSheetBeyondItsColumnsPrintsTheObjectsItHoldsWhenTheUserGoesOn) {
+    KolPgr = 10;
+    smallInstitution();
+    DB->BeginTrans();
+    for (int i = 1; i <= 781; ++i) addGroup(QString("Г%1").arg(i, 3, 10, QChar('0')));
+    DB->CommitTrans();
+    add({kMonday, 1, 1, 780, 0, 1, 1});
+    add({kMonday, 1, 2, 781, 0, 2, 2});
+    PrintChoice c = dayOf(1);
+    c.PrnPer = 1;
+    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    const QString file = Print_Grid(c);
+    ASSERT_EQ(s.messages().size(), 2);
+    EXPECT_TRUE(s.messages()[0].endsWith("не более чем 780 групп. Продолжить?")) << s.messages()[0].toStdString();
+    EXPECT_EQ(s.messages()[1],
+              "Печатная форма расписания выполнена и сохранена в файле \"" + QFileInfo(file).fileName() + "\".");
+    Book b(file);
+    ASSERT_NE(b.ws, nullptr);
+    QStringList names;
+    int last = 0;
+    for (int col = 1; col <= xl::kMaxCols; ++col) {
+        const QString t = b.text(6, col);
+        if (t.startsWith(u'Г') && t != "Группа:") names << t;
+        if (b.text(8, col) == "Математика") last = col;
+        EXPECT_NE(b.text(8, col), "Физика") << col;
+    }
+    ASSERT_EQ(names.size(), 780);
+    EXPECT_EQ(names.first(), "Г001");
+    EXPECT_EQ(names.last(), "Г780");
+    EXPECT_GT(last, xl::kMaxCols - 21);
+}
+
+// A ban on a day the main timetable does not print (a Sunday, with six study days) marks nothing: above all not the
+// next day printed, the Monday of the following week, whose lesson stands plain.
+TEST_F(GridPrint, ABanOnADayNotPrintedMarksNotTheNextDay) {
+    KolNed = 2;
+    smallInstitution();
+    addGroup("Г1");
+    const QDate sunday = kRefMonday.addDays(6);
+    add({sunday.addDays(1), 1, 1, 1, 0, 1, 1, 1});                    // Г1 on Monday of week 2, lesson 1
+    add({sunday, 255, 0, 1, 0, 0, 0, 1, 0, true, illness});           // Г1's Sunday
+    add({sunday, 1, 0, 1, 0, 0, 0, 1, 0, true, illness});             // Г1's lesson 1 on Sunday
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Grid(mainOf(1, true)));
+    ASSERT_NE(b.ws, nullptr);
+    bool lesson = false;
+    for (int r = 1; r <= 120; ++r)
+        for (int col = 1; col <= 12; ++col) {
+            lesson = lesson || b.text(r, col) == "Математика";
+            EXPECT_NE(b.fill(r, col), 48) << r << " " << col;
+            EXPECT_FALSE(b.text(r, col).contains("Болезнь")) << r << " " << col;
+        }
+    EXPECT_TRUE(lesson);
+}

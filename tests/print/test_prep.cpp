@@ -195,3 +195,18 @@ TEST_F(TeacherTimetables, WhatHasNoPlaceInTheBlockIsLeftOut) {
     for (int r = 1; r <= 30; ++r)
         for (int col = 1; col <= 12; ++col) EXPECT_FALSE(b.text(r, col).contains("Г2")) << r << ", " << col;
 }
+
+// With no teacher to print (none has a workload) the sheet is the template's one block, unfilled: its heading and its
+// days stand, no name and no lesson, and no spare block is left below.
+TEST_F(TeacherTimetables, NoTeacherToPrintLeavesTheTemplatesBlockUnfilled) {
+    DB->Execute("DELETE FROM SPNAGR");
+    add({kRefMonday, 1, 1, 1, 0, 1, 1, 1});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Prep(teachersOf(false)));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(1, 1), "Индивидуальное расписание преподавателя");
+    EXPECT_EQ(b.text(2, 1), "");
+    EXPECT_EQ(b.text(5, 1), "Понедельник");
+    EXPECT_EQ(b.text(5, 3), "");
+    for (int r = 25; r <= 60; ++r) EXPECT_EQ(b.text(r, 1), "") << r;
+}

@@ -695,3 +695,91 @@ TEST_F(RowsPrint, MainTimetableBansOutsideThePrintedDaysAndLessonsMarkNothing) {
             EXPECT_FALSE(b.text(r, col).contains("Болезнь")) << r << " " << col;
         }
 }
+
+// Lesson 0 in a cycle of no more than four lessons lengthens every day of the two-week form by a slot of its own, made
+// as the template's four are.
+TEST_F(RowsPrint, TwoWeekFormGivesLessonZeroASlotInAShortDay) {
+    KolNed = 2;
+    setRasp("VEROS", 0);
+    groups(1);
+    add({kRef, 0, 1, 1, 0, 1, 1, 0});
+    add({kRef, 2, 2, 1, 0, 2, 2, 0});
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_TwoWeek(mainOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    QStringList numbers;
+    for (int r = 8; r <= 24; r += 4) numbers << b.text(r, 2);
+    EXPECT_EQ(numbers, (QStringList{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(b.text(8, 5), "Математика");
+    EXPECT_EQ(b.text(16, 5), "Физика");
+    EXPECT_EQ(b.text(28, 1), "ВТОРНИК");
+    // Each slot is the template's: its lesson number over its four rows, its pair numbers over two each.
+    for (int r = 8; r <= 24; r += 4) {
+        EXPECT_TRUE(b.merged(r, 2, r + 3, 2)) << r;
+        EXPECT_TRUE(b.merged(r + 2, 3, r + 3, 3)) << r;
+    }
+}
+
+// The bans of a group left out of the print (not chosen) mark nothing on the groups printed: neither its lesson's ban
+// nor its whole day, though the printed group has a lesson in the same slot.
+TEST_F(RowsPrint, MainTimetableBansOfAGroupNotPrintedMarkNothing) {
+    groups(2);
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});                              // Г1 Monday lesson 1
+    add({kRef, 1, 0, 2, 0, 0, 0, 1, 0, true, illness});            // Г2's lesson 1 on Monday
+    add({kRef.addDays(1), 255, 0, 2, 0, 0, 0, 1, 0, true, illness});  // Г2's Tuesday
+    PrintChoice c = mainOf(1, true);
+    c.PrnVibTip = 2;
+    c.PrnVibKol = 1;
+    c.PrnVibIDs = {0, 1};
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(c));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(9, 6), "Математика");
+    for (int r = 1; r <= 40; ++r)
+        for (int col = 1; col <= 40; ++col) {
+            EXPECT_NE(b.fill(r, col), 48) << r << " " << col;
+            EXPECT_NE(b.text(r, col), "Г2") << r << " " << col;
+            EXPECT_FALSE(b.text(r, col).contains("Болезнь")) << r << " " << col;
+        }
+}
+
+// A lesson of the cycle on a day it does not print (Sunday, with six study days) is left out of the main timetable,
+// and the printed days keep their own lessons.
+TEST_F(RowsPrint, MainTimetableLeavesOutALessonOnADayItDoesNotPrint) {
+    groups(1);
+    add({kRef, 1, 1, 1, 0, 1, 1, 1});               // Monday lesson 1: Математика
+    add({kRef.addDays(6), 1, 2, 1, 0, 2, 2, 1});    // Sunday lesson 1: Физика
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_Osn(mainOf(1)));
+    ASSERT_NE(b.ws, nullptr);
+    EXPECT_EQ(b.text(9, 6), "Математика");
+    for (int r = 1; r <= 40; ++r)
+        for (int col = 1; col <= 60; ++col) {
+            EXPECT_NE(b.text(r, col), "Физика") << r << " " << col;
+            EXPECT_NE(b.text(r, col), "Петров П.П.") << r << " " << col;
+        }
+}
+
+// Dates across: a group without a workload has no band, though it has a lesson in the period; the groups with a
+// workload follow one another.
+TEST_F(RowsPrint, DatesAcrossLeaveOutAGroupWithoutAWorkload) {
+    groups(1);
+    addGroup("Г2");  // no workload
+    addGroup("Г3");
+    addWorkload(3);
+    const QDate mon(2026, 9, 7);
+    add({mon, 1, 1, 1, 0, 1, 1});
+    add({mon, 2, 1, 2, 0, 1, 1});
+    add({mon.addDays(1), 2, 2, 3, 0, 2, 2});
+    PrintChoice c;
+    c.PrnTip = 1;
+    c.PrnPer = 1;
+    c.date = mon;
+    ui::Script s{ui::button(ui::vbOK)};
+    Book b(Print_OsnTek(c));
+    ASSERT_NE(b.ws, nullptr);
+    QStringList bands;
+    for (int r = 9; r <= 60; ++r)
+        if (!b.text(r, 1).isEmpty()) bands << b.text(r, 1);
+    EXPECT_EQ(bands, (QStringList{"Г1", "Г3"}));
+}

@@ -3,9 +3,6 @@
 
 namespace ui {
 
-// Whether a question of the program is open now: a message box, input box or modal dialog asked through ui.h
-// (scripted ones included), or any modal window on the screen.
-bool QuestionOpen();
 // How many questions asked through ui.h are open now, one inside another (scripted ones included).
 int OpenQuestions();
 

@@ -111,7 +111,6 @@ private:
 };
 }  // namespace
 
-bool QuestionOpen() { return g_questions > 0 || QApplication::activeModalWidget() != nullptr; }
 bool MessageOpen() { return g_messages > 0; }
 int OpenQuestions() { return g_questions; }
 
