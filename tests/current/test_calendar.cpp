@@ -169,7 +169,9 @@ TEST_F(CalendarTest, DaysOffThatStandAsTheyWouldBeWrittenAreNotWrittenAgain) {
     for (const char* tamper : {"DELETE FROM DAY_OFF WHERE DAT = #09/06/2026#",
                                "INSERT INTO DAY_OFF (DAT) VALUES (#09/09/2026#)",
                                "INSERT INTO DAY_OFF (DAT) VALUES (#09/06/2026#)",
-                               "UPDATE DAY_OFF SET DAT = #09/09/2026# WHERE DAT = #09/06/2026#"}) {
+                               "UPDATE DAY_OFF SET DAT = #09/09/2026# WHERE DAT = #09/06/2026#",
+                               // a day off without its date, as another program may leave one
+                               "INSERT INTO DAY_OFF (DAT) VALUES (Null)"}) {
         SCOPED_TRACE(tamper);
         DB->Execute(QString::fromUtf8(tamper));
         commits = 0;
