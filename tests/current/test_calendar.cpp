@@ -94,6 +94,9 @@ TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
     // One period for two groups: only group 2 is on practice in its first week (13 days, a Sunday off).
     const int groupOne = addWorkload(1, 1, 24, QDate(2026, 9, 7), QDate(2026, 9, 19));
     const int groupTwo = addWorkload(1, 2, 24, QDate(2026, 9, 7), QDate(2026, 9, 19));
+    // A row without its first or its last day has no period to count over: it keeps the CH it has.
+    const int noStart = addWorkload(1, 1, 72, QDate(), QDate(2026, 10, 31), 0, false, false, 5);
+    const int noEnd = addWorkload(1, 1, 72, QDate(2026, 9, 1), QDate(), 0, false, false, 5);
     FillDayOff();
     FillDayPr(0);
     CalcHours(0);
@@ -104,6 +107,8 @@ TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
     EXPECT_EQ(workload(practiceRow, "CH").toInt(), 12);   // its own practice days are not subtracted: 12*6/6
     EXPECT_EQ(workload(groupOne, "CH").toInt(), 12);      // 24*6/12
     EXPECT_EQ(workload(groupTwo, "CH").toInt(), 24);      // 24*6/6
+    EXPECT_EQ(workload(noStart, "CH").toInt(), 5);
+    EXPECT_EQ(workload(noEnd, "CH").toInt(), 5);
 
     // Halves go to the even number: 17*6/12 = 8.5 -> 8, 19*6/12 = 9.5 -> 10.
     testutil::Override<int> kolNedKept(KolNed, 1);
