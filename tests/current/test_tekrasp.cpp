@@ -6,6 +6,7 @@
 #include "current/undo.h"
 #include "data/journal.h"
 #include "data/lookups.h"
+#include "data/status.h"
 #include "diskfull.h"
 #include "override.h"
 #include "platform/settings/settings.h"
@@ -194,6 +195,19 @@ TEST_F(TekRaspTest, UndoTakesTheCopyBackThenTheDeletion) {
               0);
     EXPECT_EQ(UndoRedo().undoCaption, "Отменить создание текущего расписания");
     EXPECT_FALSE(UndoRedo().redoEnabled);
+}
+
+// The change journal not open when the creation starts (it could not be opened with the file): the creation opens it
+// and is journalled, so that one Undo takes the copy back.
+TEST_F(TekRaspTest, ACreationWithTheJournalClosedOpensItAndCanBeUndone) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    CloseRs(rsLast);
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    ASSERT_FALSE(currentDates().isEmpty());
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить создание текущего расписания");
+    UndoLast();
+    EXPECT_EQ(StatusText(), "Последнее действие отменено.");
+    EXPECT_TRUE(currentDates().isEmpty());
 }
 
 TEST_F(TekRaspTest, StartUpEntryCopiesTheWholeProjectAsOneGroup) {
