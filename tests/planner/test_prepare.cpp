@@ -261,6 +261,11 @@ TEST_F(Prepare, RefusalsOfFaultyData) {
          "Не заполнен справочник аудиторий или нагрузки."},
         {"no candidate row", [](Prepare&) { DB->Execute("UPDATE SPNAGR SET PRAKT = True;"); },
          "Не заполнен справочник нагрузки."},
+        // A row whose practice mark or subgroup is empty is neither a practice row nor a row to place.
+        {"no practice mark", [](Prepare&) { DB->Execute("UPDATE SPNAGR SET PRAKT = Null;"); },
+         "Не заполнен справочник нагрузки."},
+        {"no subgroup", [](Prepare&) { DB->Execute("UPDATE SPNAGR SET IDGG = Null;"); },
+         "Не заполнен справочник нагрузки."},
         {"no row in the period", [](Prepare&) { DB->Execute("UPDATE SPNAGR SET DATKK = ?;", {QDate(2026, 8, 31)}); },
          "Справочник нагрузки не заполнен."},
         {"no teacher", faulty([](Prepare& t) { return t.item(0, t.is1, t.lecture, t.math, 4); }),
