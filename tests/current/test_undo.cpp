@@ -717,6 +717,37 @@ TEST_F(JournalTest, UndoAndRedoOfferedAgainOnlyWhatTheJournalStillHolds) {
     if (!rsLast) OpenJournal();
 }
 
+// One command's rows without a recount of their own, lessons and then a ban of the group from the working date on:
+// Redo puts the lessons back together and the ban on its own, recounting the bans of the group's workload.
+TEST_F(JournalTest, RedoOfLessonsAndABanFromTheWorkingDateRecountsTheBan) {
+    const auto czp = [&] { return workload(idn_, "CZP").toInt(); };
+    CalcItogi(0, 0, 0);
+    ASSERT_EQ(czp(), 0);
+    BeginJournalGroup();
+    for (int ur = 1; ur <= 2; ++ur) {
+        auto rs = newLesson(QDate(2026, 9, 8), ur);
+        JournalAppend(*rs, 1, "назначение с запретом", false);
+        rs->Update();
+    }
+    auto ban = newLesson(QDate(2026, 10, 5), 3);
+    ban->setValue("IDN", 0);
+    ban->setValue("IDP", 0);
+    ban->setValue("ZP", true);
+    JournalAppend(*ban, 1, "назначение с запретом", false);
+    ban->Update();
+    ban.reset();
+    После_действия();
+    CalcItogi(0, 4, 1);
+    ASSERT_EQ(czp(), 1);
+    UndoLast();
+    ASSERT_TRUE(lessonIds().isEmpty());
+    ASSERT_EQ(czp(), 0);
+    RedoLast();
+    EXPECT_EQ(StatusText(), "Действие возвращено.");
+    EXPECT_EQ(lessonIds().size(), 3);
+    EXPECT_EQ(czp(), 1);
+}
+
 // A ban of the current timetable from the working date on, put in or taken off by a command that recounts nothing of
 // its own: Undo and Redo recount the bans of its teacher's, group's or classroom's workload rows as they take it back
 // or apply it again. A ban before the working date leaves the count as it was.
