@@ -171,6 +171,19 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
              CalcItogi(idn, 0, 0);
              EXPECT_TRUE(workload(idn, "CUR").isNull() || workload(idn, "CUR").toInt() == 0);
          }},
+        {"Итоги нагрузки без столбца", "calc.cpp",
+         [this] {
+             // A column of the totals another program dropped from the workload: no row is recounted, and the
+             // usage log names the column.
+             setTerm();
+             const int idn = addWorkload(1, 1, 72, QDate(2010, 9, 1), QDate(2010, 12, 31));
+             addLesson(idn, QDate(2010, 9, 6), 1, 0, false, 1, 1);
+             DB->Execute("ALTER TABLE SPNAGR DROP COLUMN CZPD;");
+             CalcItogi(idn, 0, 0);
+             EXPECT_TRUE(workload(idn, "CUR").isNull() || workload(idn, "CUR").toInt() == 0);
+             EXPECT_EQ(DB->transactionLevel(), 0);
+             EXPECT_TRUE(log().contains("CZPD")) << log().toStdString();
+         }},
         {"Период нагрузки", "calc.cpp",
          [this] {
              setTerm();
@@ -214,7 +227,7 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
     EXPECT_EQ(text.count(line), 1) << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 18));
+INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 19));
 
 // A file without the table of the bans the totals count (an older file, or one another program tidied): the
 // recount stops without a message, leaves the row's figures as they were, and the usage log says where it stopped.
