@@ -59,6 +59,17 @@ TEST_F(TotalsTest, SubstitutedLessonCountsForTheRowButNotForItsTeacher) {
     EXPECT_EQ(workload(idn, "CURP").toDouble(), 36);
 }
 
+// A row whose teacher is left empty, its lessons given with no teacher: they count for the row, and none as its
+// teacher's own.
+TEST_F(TotalsTest, ARowWithoutATeacherHasNoLessonsOfItsOwnTeacher) {
+    const int idn = workedExample();
+    DB->Execute("UPDATE SPNAGR SET IDP=Null WHERE IDN=?", {idn});
+    DB->Execute("UPDATE UROKI SET IDP=0 WHERE IDN=?", {idn});
+    CalcItogi(idn, 0, 0);
+    EXPECT_EQ(workload(idn, "CUR").toDouble(), 40);
+    EXPECT_EQ(workload(idn, "CURP").toDouble(), 0);
+}
+
 TEST_F(TotalsTest, BansOfTheRowsObjectsFromTheWorkingDate) {
     const int idn = addWorkload(3, 4, 100, QDate(2026, 9, 1), QDate(2026, 12, 31), 12);
     const int noRoom = addWorkload(3, 4, 100, QDate(2026, 9, 1), QDate(2026, 12, 31));
