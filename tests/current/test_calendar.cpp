@@ -61,6 +61,7 @@ TEST_F(CalendarTest, OverlappingPracticeRowsMarkEachWorkingDayOnce) {
     addWorkload(1, 5, 0, QDate(2026, 9, 1), QDate(2026, 9, 10), 0, true);
     addWorkload(1, 5, 0, QDate(2026, 9, 5), QDate(2026, 9, 15), 0, true);
     addWorkload(1, 6, 0, QDate(2026, 9, 21), QDate(2026, 9, 22), 0, true);
+    addWorkload(1, 6, 0, QDate(2026, 9, 25), QDate(2026, 9, 26), 0, true);  // a later one: the days between stay
     addWorkload(1, 5, 40, QDate(2026, 9, 1), QDate(2026, 9, 30));  // not a practice row
     addWorkload(1, 5, 0, QDate(2026, 9, 2), QDate(2026, 9, 4), 0, true);  // within the first: marks nothing twice
     addWorkload(1, 7, 0, QDate(), QDate(2026, 9, 3), 0, true);  // without its first day: marks no day
@@ -70,14 +71,15 @@ TEST_F(CalendarTest, OverlappingPracticeRowsMarkEachWorkingDayOnce) {
     for (int d = 1; d <= 15; ++d)
         if (d != 6 && d != 13 && d != 8) expected << QDate(2026, 9, d);  // Sundays and the holiday are days off
     EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=5 ORDER BY DAT"), expected);
-    EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=6 ORDER BY DAT").size(), 2);
+    EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=6 ORDER BY DAT"),
+              (QList<QDate>{QDate(2026, 9, 21), QDate(2026, 9, 22), QDate(2026, 9, 25), QDate(2026, 9, 26)}));
     EXPECT_TRUE(dates("SELECT DAT FROM DAY_PR WHERE IDG=7").isEmpty());
 
     // Rebuilding one group leaves the others alone.
     DB->Execute("DELETE FROM SPNAGR WHERE IDG=5");
     FillDayPr(5);
     EXPECT_TRUE(dates("SELECT DAT FROM DAY_PR WHERE IDG=5").isEmpty());
-    EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=6").size(), 2);
+    EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=6").size(), 4);
 }
 
 TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
