@@ -153,6 +153,7 @@ TEST_F(TotalsTest, MoreHoursGivenThanPlannedLeavesNothingPerDay) {
 
 TEST_F(TotalsTest, MissingDatesAreReportedAndNothingChanges) {
     const int idn = addWorkload(1, 1, 30, QDate(2026, 9, 1), QDate(2026, 9, 30));
+    const int open = addWorkload(1, 1, 30, QDate(), QDate());  // a row without its period
     // Any one of the working date and the term's first and last days missing is enough.
     for (const char* field : {"DATR", "DATNT", "DATKT"}) {
         SCOPED_TRACE(field);
@@ -167,8 +168,14 @@ TEST_F(TotalsTest, MissingDatesAreReportedAndNothingChanges) {
         EXPECT_FALSE(DB->QueryDefs.contains("Count_Ur"));
         EXPECT_TRUE(workload(idn, "CPL").isNull() || workload(idn, "CPL").toInt() == 0);
         EXPECT_EQ(KolUr, 20);  // the lessons per day are brought into 4..20 first
+        // Nor does the row without its period take the term's: the recount that gives it one says what is missing.
+        FillWorkloadPeriods();
+        EXPECT_TRUE(workload(open, "DATNN").isNull());
+        EXPECT_TRUE(workload(open, "DATKK").isNull());
         setRasp(QString::fromLatin1(field), kept);
     }
+    FillWorkloadPeriods();
+    EXPECT_EQ(workload(open, "DATNN").toDateTime().date(), rsRasp->value("DATNT").toDateTime().date());
 }
 
 // A recount of several workload rows at once gives each row what a recount of that row alone gives, and leaves the
