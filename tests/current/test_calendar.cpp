@@ -61,6 +61,7 @@ TEST_F(CalendarTest, OverlappingPracticeRowsMarkEachWorkingDayOnce) {
     addWorkload(1, 5, 0, QDate(2026, 9, 1), QDate(2026, 9, 10), 0, true);
     addWorkload(1, 5, 0, QDate(2026, 9, 5), QDate(2026, 9, 15), 0, true);
     addWorkload(1, 6, 0, QDate(2026, 9, 21), QDate(2026, 9, 22), 0, true);
+    addWorkload(1, 6, 0, QDate(2026, 9, 25), QDate(2026, 9, 26), 0, true);  // a later one: the days between stay
     addWorkload(1, 5, 40, QDate(2026, 9, 1), QDate(2026, 9, 30));  // not a practice row
     addWorkload(1, 5, 0, QDate(2026, 9, 2), QDate(2026, 9, 4), 0, true);  // within the first: marks nothing twice
     addWorkload(1, 7, 0, QDate(), QDate(2026, 9, 3), 0, true);  // without its first day: marks no day
@@ -70,14 +71,15 @@ TEST_F(CalendarTest, OverlappingPracticeRowsMarkEachWorkingDayOnce) {
     for (int d = 1; d <= 15; ++d)
         if (d != 6 && d != 13 && d != 8) expected << QDate(2026, 9, d);  // Sundays and the holiday are days off
     EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=5 ORDER BY DAT"), expected);
-    EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=6 ORDER BY DAT").size(), 2);
+    EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=6 ORDER BY DAT"),
+              (QList<QDate>{QDate(2026, 9, 21), QDate(2026, 9, 22), QDate(2026, 9, 25), QDate(2026, 9, 26)}));
     EXPECT_TRUE(dates("SELECT DAT FROM DAY_PR WHERE IDG=7").isEmpty());
 
     // Rebuilding one group leaves the others alone.
     DB->Execute("DELETE FROM SPNAGR WHERE IDG=5");
     FillDayPr(5);
     EXPECT_TRUE(dates("SELECT DAT FROM DAY_PR WHERE IDG=5").isEmpty());
-    EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=6").size(), 2);
+    EXPECT_EQ(dates("SELECT DAT FROM DAY_PR WHERE IDG=6").size(), 4);
 }
 
 TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
@@ -94,6 +96,9 @@ TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
     // One period for two groups: only group 2 is on practice in its first week (13 days, a Sunday off).
     const int groupOne = addWorkload(1, 1, 24, QDate(2026, 9, 7), QDate(2026, 9, 19));
     const int groupTwo = addWorkload(1, 2, 24, QDate(2026, 9, 7), QDate(2026, 9, 19));
+    // A row without its first or its last day has no period to count over: it keeps the CH it has.
+    const int noStart = addWorkload(1, 1, 72, QDate(), QDate(2026, 10, 31), 0, false, false, 5);
+    const int noEnd = addWorkload(1, 1, 72, QDate(2026, 9, 1), QDate(), 0, false, false, 5);
     FillDayOff();
     FillDayPr(0);
     CalcHours(0);
@@ -104,6 +109,8 @@ TEST_F(CalendarTest, LessonsPerCycleFromHoursPeriodDaysOffAndPractice) {
     EXPECT_EQ(workload(practiceRow, "CH").toInt(), 12);   // its own practice days are not subtracted: 12*6/6
     EXPECT_EQ(workload(groupOne, "CH").toInt(), 12);      // 24*6/12
     EXPECT_EQ(workload(groupTwo, "CH").toInt(), 24);      // 24*6/6
+    EXPECT_EQ(workload(noStart, "CH").toInt(), 5);
+    EXPECT_EQ(workload(noEnd, "CH").toInt(), 5);
 
     // Halves go to the even number: 17*6/12 = 8.5 -> 8, 19*6/12 = 9.5 -> 10.
     testutil::Override<int> kolNedKept(KolNed, 1);
@@ -169,7 +176,9 @@ TEST_F(CalendarTest, DaysOffThatStandAsTheyWouldBeWrittenAreNotWrittenAgain) {
     for (const char* tamper : {"DELETE FROM DAY_OFF WHERE DAT = #09/06/2026#",
                                "INSERT INTO DAY_OFF (DAT) VALUES (#09/09/2026#)",
                                "INSERT INTO DAY_OFF (DAT) VALUES (#09/06/2026#)",
-                               "UPDATE DAY_OFF SET DAT = #09/09/2026# WHERE DAT = #09/06/2026#"}) {
+                               "UPDATE DAY_OFF SET DAT = #09/09/2026# WHERE DAT = #09/06/2026#",
+                               // a day off without its date, as another program may leave one
+                               "INSERT INTO DAY_OFF (DAT) VALUES (Null)"}) {
         SCOPED_TRACE(tamper);
         DB->Execute(QString::fromUtf8(tamper));
         commits = 0;

@@ -444,3 +444,19 @@ TEST_F(TekRasWindow, OkWithAOneWeekCycleAsksNothingOfTheStartWeekOrOfAProjectAlr
     EXPECT_TRUE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {first_}).toBool());
     EXPECT_EQ(GetFieldValue("SELECT VEROS FROM RASP", "VEROS").toInt(), first_);
 }
+
+// «Действует» unticked by a click on a project in effect: OK takes the project out of effect, asking nothing.
+TEST_F(TekRasWindow, OkWithTheTickTakenOffTakesTheProjectOutOfEffect) {
+    setRasp("VEROS", first_);
+    frmTekRas w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(w.Check1->isChecked());
+    QTest::mouseClick(w.Check1, Qt::LeftButton, {}, w.Check1->rect().center());
+    ASSERT_FALSE(w.Check1->isChecked());
+    ui::Script s;
+    QTest::mouseClick(w.OKButton, Qt::LeftButton, {}, w.OKButton->rect().center());
+    EXPECT_TRUE(s.messages().isEmpty()) << s.messages().join("\n").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
+    EXPECT_FALSE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {first_}).toBool());
+}

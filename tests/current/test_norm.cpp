@@ -1,6 +1,9 @@
 // Lessons beyond the norm, placed counts and the timetable lookups.
+#include <sqlite3.h>
+
 #include "calc_fixture.h"
 #include "current/calc.h"
+#include "current/workingstate.h"
 #include "override.h"
 
 using NormTest = CalcDb;
@@ -132,4 +135,47 @@ TEST_F(NormTest, TheEmptyKeyLeavesTheFlagsOfLessonsWithoutAWorkload) {
     for (; !rs->Eof(); rs->MoveNext()) flags << rs->value(0).toString() + ":" + rs->value(1).toString();
     EXPECT_EQ(flags, QStringList({QString::number(loose) + ":false", QString::number(flagged) + ":true",
                                   QString::number(main) + ":false"}));
+}
+
+// The marking of every workload row at once, failed by the engine at its first write to the lessons, after the placed
+// counts were written: the counts are taken back with it, the usage log says so, and the rows are marked one by one
+// with the same result.
+TEST_F(NormTest, AMarkingFailedAtTheLessonsIsTakenBackLoggedAndDoneRowByRow) {
+    testutil::Override<int> kolNedKept(KolNed, 2);
+    const QDate monday(1999, 9, 6);
+    const int beyond = addWorkload(1, 1, 40, QDate(2026, 9, 1), QDate(2026, 12, 31), 0, false, false, 1);
+    const int within = addWorkload(1, 2, 40, QDate(2026, 9, 1), QDate(2026, 12, 31), 0, false, false, 4);
+    for (int j = 0; j < 2; ++j) {
+        addLesson(beyond, monday.addDays(j), 1, 1);
+        addLesson(within, monday.addDays(j), 2, 1);
+    }
+    // Fails the first write to the lessons it meets, and no other: a count of the test's, outside the file's
+    // transactions, which the rollback does not reset.
+    static int failuresLeft = 0;
+    failuresLeft = 1;
+    ASSERT_EQ(sqlite3_create_function(
+                  DB->handle(), "fail_once", 0, SQLITE_UTF8, nullptr,
+                  [](sqlite3_context* ctx, int, sqlite3_value**) {
+                      sqlite3_result_int(ctx, failuresLeft > 0);
+                      if (failuresLeft > 0) --failuresLeft;
+                  },
+                  nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(DB->handle(),
+                           "CREATE TEMP TRIGGER fail_marking BEFORE UPDATE ON main.UROKI WHEN fail_once() "
+                           "BEGIN SELECT RAISE(ABORT, 'сбой записи'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const qint64 logBefore = testutil::readFile(dir_.file("logger")).size();
+    MarkBeyondNorm();
+    EXPECT_EQ(failuresLeft, 0) << "the marking never wrote to the lessons";
+    EXPECT_EQ(DB->transactionLevel(), 0);
+    EXPECT_EQ(workload(beyond, "NAZNA").toInt(), 2);
+    EXPECT_EQ(workload(within, "NAZNA").toInt(), 2);
+    EXPECT_EQ(moreFlags(beyond, 1), (QList<bool>{true, true}));
+    EXPECT_EQ(moreFlags(within, 1), (QList<bool>{false, false}));
+    const QString added = QString::fromUtf8(testutil::readFile(dir_.file("logger")).mid(logBefore));
+    EXPECT_TRUE(added.contains("Отметка занятий сверх нормы: ") && added.contains("сбой записи") &&
+                added.contains("(пересчет по строкам нагрузки)"))
+        << added.toStdString();
 }

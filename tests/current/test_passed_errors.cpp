@@ -13,6 +13,7 @@
 #include "data/journal.h"
 #include "data/lookups.h"
 #include "data/status.h"
+#include "platform/compat/vb.h"
 
 namespace {
 
@@ -74,6 +75,45 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
              refuse("UPDATE", "UROKI");
              SetMore(idn, 0);
          }},
+        {"Отметка занятий сверх нормы: все сверх нормы", "calc.cpp",
+         [this] {
+             // A workload of no hours: its one lesson is beyond the norm, and that write is refused.
+             const int idn = addWorkload(1, 1, 0, QDate(2010, 9, 1), QDate(2010, 12, 31));
+             addLesson(idn, QDate(2010, 9, 6), 1);
+             refuse("UPDATE", "UROKI");
+             SetMore(idn, 0);
+             EXPECT_EQ(moreFlags(idn), QList<bool>{false});
+         }},
+        {"Отметка занятий сверх нормы: последние", "calc.cpp",
+         [this] {
+             // The lessons within the norm are written; the mark of those beyond it is refused.
+             const int idn = addWorkload(1, 1, 2, QDate(2010, 9, 1), QDate(2010, 12, 31));
+             for (int j = 0; j < 3; ++j) addLesson(idn, QDate(2010, 9, 6 + j), 1);
+             ASSERT_EQ(sqlite3_exec(DB->handle(),
+                                    "CREATE TEMP TRIGGER planted_beyond BEFORE UPDATE ON main.UROKI WHEN NEW.MORE <> 0 "
+                                    "BEGIN SELECT RAISE(ABORT, 'planted failure'); END;",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             SetMore(idn, 0);
+             EXPECT_EQ(moreFlags(idn), (QList<bool>{false, false, false}));
+         }},
+        {"Отметка занятий сверх нормы в основном расписании", "calc.cpp",
+         [this] {
+             const int idn = addWorkload(1, 1, 72, QDate(2010, 9, 1), QDate(2010, 12, 31));
+             addLesson(idn, vb::DateFromSerial(vb::kMainCycleStart), 1, 1);
+             refuse("UPDATE", "UROKI");
+             SetMore(idn, 1);
+             EXPECT_EQ(moreFlags(idn, 1), QList<bool>{false});
+         }},
+        {"Период нагрузки: окончание", "calc.cpp",
+         [this] {
+             // The row has its first day; only the write of its last one is refused.
+             setTerm();
+             const int idn = addWorkload(1, 1, 72, QDate(2010, 9, 1), QDate());
+             refuse("UPDATE", "SPNAGR");
+             FillWorkloadPeriods();
+             EXPECT_TRUE(workload(idn, "DATKK").isNull());
+         }},
         {"Пересчет часов нагрузки", "calc.cpp",
          [this] {
              // Two rows whose lessons per week are out of date: the first write is refused and ends the pass.
@@ -131,6 +171,19 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
              CalcItogi(idn, 0, 0);
              EXPECT_TRUE(workload(idn, "CUR").isNull() || workload(idn, "CUR").toInt() == 0);
          }},
+        {"Итоги нагрузки без столбца", "calc.cpp",
+         [this] {
+             // A column of the totals another program dropped from the workload: no row is recounted, and the
+             // usage log names the column.
+             setTerm();
+             const int idn = addWorkload(1, 1, 72, QDate(2010, 9, 1), QDate(2010, 12, 31));
+             addLesson(idn, QDate(2010, 9, 6), 1, 0, false, 1, 1);
+             DB->Execute("ALTER TABLE SPNAGR DROP COLUMN CZPD;");
+             CalcItogi(idn, 0, 0);
+             EXPECT_TRUE(workload(idn, "CUR").isNull() || workload(idn, "CUR").toInt() == 0);
+             EXPECT_EQ(DB->transactionLevel(), 0);
+             EXPECT_TRUE(log().contains("CZPD")) << log().toStdString();
+         }},
         {"Период нагрузки", "calc.cpp",
          [this] {
              setTerm();
@@ -174,7 +227,7 @@ TEST_P(PassedErrors, AStepPassedOverLeavesOneLineNamingItsCommandAndPlace) {
     EXPECT_EQ(text.count(line), 1) << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 14));
+INSTANTIATE_TEST_SUITE_P(Steps, PassedErrors, ::testing::Range(0, 19));
 
 // A file without the table of the bans the totals count (an older file, or one another program tidied): the
 // recount stops without a message, leaves the row's figures as they were, and the usage log says where it stopped.

@@ -6,6 +6,7 @@
 #include "current/undo.h"
 #include "data/journal.h"
 #include "data/lookups.h"
+#include "data/status.h"
 #include "diskfull.h"
 #include "override.h"
 #include "platform/settings/settings.h"
@@ -194,6 +195,19 @@ TEST_F(TekRaspTest, UndoTakesTheCopyBackThenTheDeletion) {
               0);
     EXPECT_EQ(UndoRedo().undoCaption, "Отменить создание текущего расписания");
     EXPECT_FALSE(UndoRedo().redoEnabled);
+}
+
+// The change journal not open when the creation starts (it could not be opened with the file): the creation opens it
+// and is journalled, so that one Undo takes the copy back.
+TEST_F(TekRaspTest, ACreationWithTheJournalClosedOpensItAndCanBeUndone) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    CloseRs(rsLast);
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    ASSERT_FALSE(currentDates().isEmpty());
+    EXPECT_EQ(UndoRedo().undoCaption, "Отменить создание текущего расписания");
+    UndoLast();
+    EXPECT_EQ(StatusText(), "Последнее действие отменено.");
+    EXPECT_TRUE(currentDates().isEmpty());
 }
 
 TEST_F(TekRaspTest, StartUpEntryCopiesTheWholeProjectAsOneGroup) {
@@ -515,6 +529,44 @@ TEST_F(TekRaspTest, AFailedCreationTakesEverythingBack) {
         EXPECT_EQ(JournalPosition(), position);
         EXPECT_FALSE(UndoRedo().undoEnabled);
     }
+}
+
+// A write the file refuses while the current timetable is created (a rule another program left in it): making the
+// project active, journalling the copies, or storing each workload row's running count. The user is told it was not
+// created, and the project's state, the lock of the main timetable, the lessons and the journal are as they were.
+TEST_F(TekRaspTest, AWriteTheFileRefusesDuringTheCreationTakesEverythingBack) {
+    addLesson(idn_, QDate(1999, 9, 6), 1, project_);
+    setRasp("LockOR", false);
+    const int journalRows = GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt();
+    const qint64 position = JournalPosition();
+    for (const char* refused : {"UPDATE ON SPRASP", "INSERT ON [LAST]", "UPDATE ON SPNAGR"}) {
+        SCOPED_TRACE(refused);
+        ASSERT_EQ(sqlite3_exec(DB->handle(),
+                               (QByteArray("CREATE TEMP TRIGGER refuse BEFORE ") + refused +
+                                " BEGIN SELECT RAISE(ABORT, 'locked'); END;")
+                                   .constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        EXPECT_FALSE(CreateTekRaspForPeriod(request(QDate(2010, 9, 1), QDate(2010, 9, 30))));
+        ASSERT_EQ(sqlite3_exec(DB->handle(), "DROP TRIGGER temp.refuse;", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(s.unanswered(), 0u);
+        ASSERT_FALSE(s.messages().isEmpty());
+        EXPECT_TRUE(s.messages().last().startsWith("Произошла непредвиденная ошибка: "));
+        EXPECT_TRUE(s.messages().last().endsWith(" Текущее расписание не было создано, либо не полностью."))
+            << s.messages().last().toStdString();
+        EXPECT_EQ(ui::iconOf(s.asked().back().style), ui::vbCritical);
+        EXPECT_TRUE(currentDates().isEmpty());
+        EXPECT_FALSE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {project_}).toBool());
+        EXPECT_FALSE(GetFieldValue("SELECT LockOR FROM RASP", "LockOR").toBool());
+        EXPECT_TRUE(workload(idn_, "K_UR").isNull() || workload(idn_, "K_UR").toInt() == 0);
+        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), journalRows);
+        EXPECT_EQ(JournalPosition(), position);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+    }
+    // Once the file takes the writes again the same creation goes through.
+    ASSERT_TRUE(create(QDate(2010, 9, 1), QDate(2010, 9, 30)));
+    EXPECT_FALSE(currentDates().isEmpty());
 }
 
 // The deletion asks before it does anything: a No to the first question, to "delete anyway" (asked only when the

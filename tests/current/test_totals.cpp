@@ -59,6 +59,17 @@ TEST_F(TotalsTest, SubstitutedLessonCountsForTheRowButNotForItsTeacher) {
     EXPECT_EQ(workload(idn, "CURP").toDouble(), 36);
 }
 
+// A row whose teacher is left empty, its lessons given with no teacher: they count for the row, and none as its
+// teacher's own.
+TEST_F(TotalsTest, ARowWithoutATeacherHasNoLessonsOfItsOwnTeacher) {
+    const int idn = workedExample();
+    DB->Execute("UPDATE SPNAGR SET IDP=Null WHERE IDN=?", {idn});
+    DB->Execute("UPDATE UROKI SET IDP=0 WHERE IDN=?", {idn});
+    CalcItogi(idn, 0, 0);
+    EXPECT_EQ(workload(idn, "CUR").toDouble(), 40);
+    EXPECT_EQ(workload(idn, "CURP").toDouble(), 0);
+}
+
 TEST_F(TotalsTest, BansOfTheRowsObjectsFromTheWorkingDate) {
     const int idn = addWorkload(3, 4, 100, QDate(2026, 9, 1), QDate(2026, 12, 31), 12);
     const int noRoom = addWorkload(3, 4, 100, QDate(2026, 9, 1), QDate(2026, 12, 31));
@@ -142,6 +153,7 @@ TEST_F(TotalsTest, MoreHoursGivenThanPlannedLeavesNothingPerDay) {
 
 TEST_F(TotalsTest, MissingDatesAreReportedAndNothingChanges) {
     const int idn = addWorkload(1, 1, 30, QDate(2026, 9, 1), QDate(2026, 9, 30));
+    const int open = addWorkload(1, 1, 30, QDate(), QDate());  // a row without its period
     // Any one of the working date and the term's first and last days missing is enough.
     for (const char* field : {"DATR", "DATNT", "DATKT"}) {
         SCOPED_TRACE(field);
@@ -156,8 +168,14 @@ TEST_F(TotalsTest, MissingDatesAreReportedAndNothingChanges) {
         EXPECT_FALSE(DB->QueryDefs.contains("Count_Ur"));
         EXPECT_TRUE(workload(idn, "CPL").isNull() || workload(idn, "CPL").toInt() == 0);
         EXPECT_EQ(KolUr, 20);  // the lessons per day are brought into 4..20 first
+        // Nor does the row without its period take the term's: the recount that gives it one says what is missing.
+        FillWorkloadPeriods();
+        EXPECT_TRUE(workload(open, "DATNN").isNull());
+        EXPECT_TRUE(workload(open, "DATKK").isNull());
         setRasp(QString::fromLatin1(field), kept);
     }
+    FillWorkloadPeriods();
+    EXPECT_EQ(workload(open, "DATNN").toDateTime().date(), rsRasp->value("DATNT").toDateTime().date());
 }
 
 // A recount of several workload rows at once gives each row what a recount of that row alone gives, and leaves the

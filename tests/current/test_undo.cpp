@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include "calc_fixture.h"
 #include "current/calc.h"
@@ -377,6 +378,78 @@ TEST_F(JournalTest, AFailureHalfWayThroughAGroupLeavesNothingOfItAndNoTransactio
     }
 }
 
+// A write the file refuses half way through Undo or Redo (a rule another program left in it): the lessons, the
+// journal and its position stay as they were, no transaction stays open, the usage log keeps why, and once the file
+// takes the write again the same Undo or Redo goes through.
+TEST_F(JournalTest, AWriteTheFileRefusesDuringUndoOrRedoLeavesEverythingUntilItIsTakenAgain) {
+    setLogClock([] { return QDateTime(QDate(2026, 12, 14), QTime(8, 0, 0)); });
+    const auto clockBack = qScopeGuard([] { setLogClock(nullptr); });
+    // One command's rows without a recount of their own, as a bulk command writes them.
+    const auto bulk = [&] {
+        QList<int> ids;
+        BeginJournalGroup();
+        for (int ur = 1; ur <= 3; ++ur) {
+            auto rs = newLesson(QDate(2026, 9, 8), ur);
+            ids << rs->value("ID").toInt();
+            JournalAppend(*rs, 1, "создание занятий", false);
+            rs->Update();
+        }
+        После_действия();
+        return ids;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // the commands, and the Undo that leaves something to Redo
+        const char* refused;           // the statement the file refuses
+        bool redo;
+    } cases[] = {
+        // The lesson put back has an earlier journal row: every row about it is repointed by one statement.
+        {"Undo of a cancellation", [&] { cancel({assign(QDate(2026, 9, 7), 1)}); }, "UPDATE ON [LAST]", false},
+        {"Undo of an assignment", [&] { assign(QDate(2026, 9, 7), 1); }, "DELETE ON UROKI", false},
+        {"Redo of a bulk run put back", [&] { bulk(), UndoLast(); }, "INSERT ON UROKI", true},
+        {"Redo of a bulk run repointed", [&] { bulk(), UndoLast(); }, "UPDATE ON [LAST]", true},
+        // A later group is about one of the run's lessons: the run's rows are repointed one lesson at a time.
+        {"Redo of a bulk run a later group refers to",
+         [&] {
+             replaceClassroom(bulk()[1], 9);
+             UndoLast();
+             UndoLast();
+         },
+         "UPDATE ON [LAST]", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->Execute("DELETE FROM UROKI");
+        DB->Execute("DELETE FROM [LAST]");
+        rsLast->Requery();
+        ResetUndoRedo();
+        c.before();
+        const QList<QVariantList> lessons = table("UROKI"), journal = table("LAST");
+        const qint64 position = JournalPosition();
+        const QString fail = c.redo ? "Действие не было возвращено." : "Последнее действие не было отменено.";
+        const QString done = c.redo ? "Действие возвращено." : "Последнее действие отменено.";
+        ASSERT_EQ(sqlite3_exec(DB->handle(),
+                               (QByteArray("CREATE TEMP TRIGGER refuse BEFORE ") + c.refused +
+                                " BEGIN SELECT RAISE(ABORT, 'locked'); END;")
+                                   .constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        const int logged = QString::fromUtf8(testutil::readFile(dir_.file("logger"))).count("шаг undo.cpp:");
+        WriteLog(QString::fromUtf8(c.name));
+        c.redo ? RedoLast() : UndoLast();
+        EXPECT_EQ(StatusText(), fail);
+        EXPECT_EQ(table("UROKI"), lessons);
+        EXPECT_EQ(table("LAST"), journal);
+        EXPECT_EQ(JournalPosition(), position);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+        EXPECT_EQ(QString::fromUtf8(testutil::readFile(dir_.file("logger"))).count("шаг undo.cpp:"), logged + 1);
+        ASSERT_EQ(sqlite3_exec(DB->handle(), "DROP TRIGGER temp.refuse;", nullptr, nullptr, nullptr), SQLITE_OK);
+        c.redo ? RedoLast() : UndoLast();
+        EXPECT_EQ(StatusText(), done);
+        EXPECT_NE(table("UROKI"), lessons);
+    }
+}
+
 TEST_F(JournalTest, UndoRecountsTheWorkload) {
     // A lesson before the working date counts in CUR; its undo recounts it away.
     assign(QDate(2026, 9, 7), 1);
@@ -642,6 +715,37 @@ TEST_F(JournalTest, UndoAndRedoOfferedAgainOnlyWhatTheJournalStillHolds) {
         }
     }
     if (!rsLast) OpenJournal();
+}
+
+// One command's rows without a recount of their own, lessons and then a ban of the group from the working date on:
+// Redo puts the lessons back together and the ban on its own, recounting the bans of the group's workload.
+TEST_F(JournalTest, RedoOfLessonsAndABanFromTheWorkingDateRecountsTheBan) {
+    const auto czp = [&] { return workload(idn_, "CZP").toInt(); };
+    CalcItogi(0, 0, 0);
+    ASSERT_EQ(czp(), 0);
+    BeginJournalGroup();
+    for (int ur = 1; ur <= 2; ++ur) {
+        auto rs = newLesson(QDate(2026, 9, 8), ur);
+        JournalAppend(*rs, 1, "назначение с запретом", false);
+        rs->Update();
+    }
+    auto ban = newLesson(QDate(2026, 10, 5), 3);
+    ban->setValue("IDN", 0);
+    ban->setValue("IDP", 0);
+    ban->setValue("ZP", true);
+    JournalAppend(*ban, 1, "назначение с запретом", false);
+    ban->Update();
+    ban.reset();
+    После_действия();
+    CalcItogi(0, 4, 1);
+    ASSERT_EQ(czp(), 1);
+    UndoLast();
+    ASSERT_TRUE(lessonIds().isEmpty());
+    ASSERT_EQ(czp(), 0);
+    RedoLast();
+    EXPECT_EQ(StatusText(), "Действие возвращено.");
+    EXPECT_EQ(lessonIds().size(), 3);
+    EXPECT_EQ(czp(), 1);
 }
 
 // A ban of the current timetable from the working date on, put in or taken off by a command that recounts nothing of

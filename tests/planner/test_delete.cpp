@@ -202,24 +202,32 @@ TEST_F(Deletion, CurrentTimetableLessonsAskFirstAndNoEndsTheDialogue) {
     EXPECT_EQ(remaining().size(), 7);
 }
 
+// A write the file refuses half way through the deletion: a lesson row that cannot be deleted, or the journal rows
+// of the bans refused after those of the lessons were written.
 TEST_F(Deletion, AFailureLeavesLessonsJournalAndMarkerAsTheyWere) {
-    // A lesson row that cannot be deleted, half way through the deletion.
-    ASSERT_EQ(sqlite3_exec(DB->handle(),
-                           "CREATE TEMP TRIGGER keep BEFORE DELETE ON UROKI BEGIN SELECT RAISE(ABORT, 'locked'); END;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    testutil::Override<bool> jurOneKept(JurOne, true);
-    ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
-                 ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK)};
-    planner::AskDelOsnRasp(kProject, 1, {}, "по всем группам");
-    EXPECT_TRUE(s.messages().last().startsWith("Возникла непредвиденная ошибка при удалении основного расписания: "))
-        << s.messages().last().toStdString();
-    EXPECT_EQ(s.asked().back().style, ui::vbExclamation);
-    EXPECT_EQ(remaining().size(), 6);
-    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), 0);
-    EXPECT_TRUE(JurOne);
-    EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
-    EXPECT_EQ(DB->transactionLevel(), 0);
+    for (const char* refused : {"BEFORE DELETE ON UROKI", "BEFORE INSERT ON [LAST] WHEN NEW.ZP <> 0"}) {
+        SCOPED_TRACE(refused);
+        seed();
+        ASSERT_EQ(sqlite3_exec(DB->handle(),
+                               (QByteArray("CREATE TEMP TRIGGER keep ") + refused +
+                                " BEGIN SELECT RAISE(ABORT, 'locked'); END;")
+                                   .constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        testutil::Override<bool> jurOneKept(JurOne, true);
+        ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
+                     ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+        planner::AskDelOsnRasp(kProject, 1, {}, "по всем группам");
+        ASSERT_EQ(sqlite3_exec(DB->handle(), "DROP TRIGGER temp.keep;", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_TRUE(s.messages().last().startsWith("Возникла непредвиденная ошибка при удалении основного расписания: "))
+            << s.messages().last().toStdString();
+        EXPECT_EQ(s.asked().back().style, ui::vbExclamation);
+        EXPECT_EQ(remaining().size(), 6);
+        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), 0);
+        EXPECT_TRUE(JurOne);
+        EXPECT_EQ(UndoRedo().undoCaption, "Нельзя отменить");
+        EXPECT_EQ(DB->transactionLevel(), 0);
+    }
 }
 
 // Where the dialogue ends and what it takes: No to the first question or to the confirmation deletes nothing; Yes

@@ -276,6 +276,23 @@ TEST_F(Dialog, DataErrorOfTheRunComesBeforeTheCompactionOffer) {
     EXPECT_EQ(w->Text2->toPlainText(), (kStartLines + QStringList{"Не заполнен справочник аудиторий."}).join('\n'));
 }
 
+// The window asked to close while «Составить основное расписание» works (the request reaches it as the protocol
+// shows each line) stays open until the run has saved its timetable; closed afterwards, it goes.
+TEST_F(Dialog, AWindowAskedToCloseWhileTheRunWorksStaysUntilItEnds) {
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbNo)};
+    QMetaObject::invokeMethod(w.get(), &QWidget::close, Qt::QueuedConnection);
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton, {}, w->Command1[0]->rect().center());
+    EXPECT_EQ(s.messages(), (QStringList{kSaved, M6}));
+    EXPECT_EQ(w->Text2->toPlainText(), kRunLines.join('\n'));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1 AND ZP=False", "n").toInt(), 6);
+    QTest::mouseClick(w->CancelButton, Qt::LeftButton, {}, w->CancelButton->rect().center());
+    EXPECT_FALSE(w->isVisible());
+}
+
 TEST_F(Dialog, ScopeOptionsAndText) {
     auto w = window();
     EXPECT_EQ(w->scopeText(), "по всем группам");

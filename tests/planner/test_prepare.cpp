@@ -1,5 +1,7 @@
 // The builder's start and preparation: the cycle geometry, the working data read from a small institution,
 // and every refusal of faulty data with its protocol line.
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -151,23 +153,30 @@ TEST_F(Prepare, DemandsSaturateAtTheirLimits) {
     EXPECT_EQ(b.data().ItemDay(1, 0), 11);  // 300 over 28 days
 }
 
+// A scope of chosen groups, or of chosen specialties that take their groups: the group outside it keeps its items
+// with nothing to place.
 TEST_F(Prepare, GroupOutsideTheScopeKeepsItsItemsWithNothingToPlace) {
-    basics();
-    const int is2 = group("ИС-2");
-    const int in = item(ivanov, is1, lecture, math, 10);
-    const int out = item(ivanov, is2, lecture, math, 8);
-    DB->Execute("UPDATE SPNAGR SET CH = 99 WHERE IDN = ?;", {out});  // beyond the cycle, but never read
-    Builder b(0, 1, chosenScope(2, {is1}), host);
-    ASSERT_TRUE(prepare(b));
-    const planner::WorkData& d = b.data();
-    EXPECT_EQ(d.GroupInScope, (std::vector<bool>{false, true, false}));
-    EXPECT_EQ(itemNo(out), 2);
-    EXPECT_EQ(d.Items(planner::ItemLeft, 2), 0);
-    EXPECT_EQ(d.Items(planner::ItemLeft, 1), 10);
-    EXPECT_EQ(d.GroupDemand, (std::vector<int>{0, 10, 0}));
-    EXPECT_EQ(d.TeacherDemand[1], 10);
-    EXPECT_EQ(value("SPNAGR", "CH", "IDN", out).toInt(), 99);
-    EXPECT_EQ(value("SPNAGR", "CH", "IDN", in).toInt(), 10);
+    for (const int kind : {2, 1}) {
+        SCOPED_TRACE(kind == 2 ? "chosen groups" : "chosen specialties");
+        resetData();
+        basics();
+        const int is2 = group("ИС-2", 2);
+        const int in = item(ivanov, is1, lecture, math, 10);
+        const int out = item(ivanov, is2, lecture, math, 8);
+        DB->Execute("UPDATE SPNAGR SET CH = 99 WHERE IDN = ?;", {out});  // beyond the cycle, but never read
+        // The first group's specialty is 1, the second's 2.
+        Builder b(0, 1, chosenScope(kind, {kind == 2 ? is1 : 1}), host);
+        ASSERT_TRUE(prepare(b));
+        const planner::WorkData& d = b.data();
+        EXPECT_EQ(d.GroupInScope, (std::vector<bool>{false, true, false}));
+        EXPECT_EQ(itemNo(out), 2);
+        EXPECT_EQ(d.Items(planner::ItemLeft, 2), 0);
+        EXPECT_EQ(d.Items(planner::ItemLeft, 1), 10);
+        EXPECT_EQ(d.GroupDemand, (std::vector<int>{0, 10, 0}));
+        EXPECT_EQ(d.TeacherDemand[1], 10);
+        EXPECT_EQ(value("SPNAGR", "CH", "IDN", out).toInt(), 99);
+        EXPECT_EQ(value("SPNAGR", "CH", "IDN", in).toInt(), 10);
+    }
 }
 
 TEST_F(Prepare, ProjectPeriod) {
@@ -251,6 +260,11 @@ TEST_F(Prepare, RefusalsOfFaultyData) {
          [](Prepare& t) { DB->Execute("UPDATE SPKAUD SET IDT = ?;", {t.type("Спортзал")}); },
          "Не заполнен справочник аудиторий или нагрузки."},
         {"no candidate row", [](Prepare&) { DB->Execute("UPDATE SPNAGR SET PRAKT = True;"); },
+         "Не заполнен справочник нагрузки."},
+        // A row whose practice mark or subgroup is empty is neither a practice row nor a row to place.
+        {"no practice mark", [](Prepare&) { DB->Execute("UPDATE SPNAGR SET PRAKT = Null;"); },
+         "Не заполнен справочник нагрузки."},
+        {"no subgroup", [](Prepare&) { DB->Execute("UPDATE SPNAGR SET IDGG = Null;"); },
          "Не заполнен справочник нагрузки."},
         {"no row in the period", [](Prepare&) { DB->Execute("UPDATE SPNAGR SET DATKK = ?;", {QDate(2026, 8, 31)}); },
          "Справочник нагрузки не заполнен."},
@@ -386,6 +400,62 @@ TEST_F(Prepare, RunRefusedByItsCountsLeavesTheNumberingAsItWas) {
         EXPECT_EQ(value("SPAUD", "IT", "IDT", lecture).toInt(), c.number);
         EXPECT_EQ(value("SPKAUD", "IA", "IDA", r101).toInt(), c.number);
         EXPECT_EQ(itemNo(first), c.number);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+    }
+}
+
+// The numbering written by another program's rule refused: a write the file refuses outright ends the run with the
+// unexpected error, whether the data let the run through or the preparation was writing what it numbered before a
+// faulty row; a write the file drops without a word is a numbering the run cannot trust, and refuses the run as a
+// fault of the data. Either way no numbering of the file changes and no transaction stays open.
+TEST_F(Prepare, ANumberingTheFileRefusesToWriteEndsTheRunAndChangesNoNumber) {
+    struct Case {
+        const char* name;
+        const char* trigger;  // on the file, for the run only
+        bool faultyRow;       // a row of an unknown group after the good one
+        RunEnd end;
+        const char* message;  // how the message begins
+        const char* line = "";  // the protocol's last line, where the run names the fault
+    } cases[] = {
+        {"teachers' numbers refused", "BEFORE UPDATE ON SPPREP BEGIN SELECT RAISE(ABORT, 'locked'); END", false,
+         RunEnd::Unexpected, "Извините, но произошла непредвиденная ошибка: "},
+        {"refused before a faulty row", "BEFORE UPDATE ON SPPREP BEGIN SELECT RAISE(ABORT, 'locked'); END", true,
+         RunEnd::Unexpected, "Извините, но произошла непредвиденная ошибка: "},
+        {"workload numbers refused", "BEFORE UPDATE ON SPNAGR BEGIN SELECT RAISE(ABORT, 'locked'); END", false,
+         RunEnd::Unexpected, "Извините, но произошла непредвиденная ошибка: "},
+        {"teachers' numbers dropped", "BEFORE UPDATE ON SPPREP BEGIN SELECT RAISE(IGNORE); END", false,
+         RunEnd::DataError, "Невозможно составить расписание из-за имеющихся ошибок в базе данных.",
+         "Ошибка в поиске преподавателя."},
+    };
+    const char* const columns[][3] = {{"SPPREP", "IP", "IDP"}, {"SPGRUP", "IG", "IDG"}, {"SPAUD", "IT", "IDT"},
+                                      {"SPKAUD", "IA", "IDA"}, {"SPNAGR", "[IN]", "IDN"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetData();
+        basics();
+        item(ivanov, is1, lecture, math, 6);
+        if (c.faultyRow) item(ivanov, 999, lecture, math, 4);
+        for (const auto& col : columns) DB->Execute(QStringLiteral("UPDATE %1 SET %2 = 7;").arg(col[0], col[1]));
+        ASSERT_EQ(sqlite3_exec(DB->handle(), (QByteArray("CREATE TEMP TRIGGER refuse ") + c.trigger + ';').constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        host.lines.clear();
+        ui::Script s{ui::button(ui::vbOK)};
+        const RunEnd end = planner::s3(0, 1, {}, host);
+        ASSERT_EQ(sqlite3_exec(DB->handle(), "DROP TRIGGER temp.refuse;", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(end, c.end) << host.lines.join('\n').toStdString();
+        ASSERT_EQ(s.messages().size(), 1);
+        EXPECT_TRUE(s.messages()[0].startsWith(QString::fromUtf8(c.message))) << s.messages()[0].toStdString();
+        if (*c.line) {
+            EXPECT_EQ(host.lines.value(host.lines.size() - 1), QString::fromUtf8(c.line));
+        }
+        for (const auto& col : columns)
+            EXPECT_EQ(GetFieldValue(QStringLiteral("SELECT Count(*) AS n FROM %1 WHERE %2 <> 7").arg(col[0], col[1]),
+                                    "n")
+                          .toInt(),
+                      0)
+                << col[0];
+        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toInt(), 0);
         EXPECT_EQ(DB->transactionLevel(), 0);
     }
 }

@@ -105,6 +105,32 @@ TEST_F(LeftToUser, CompletingNamesOnlyTheStreamRowsStillShort) {
     }
 }
 
+// A stream of six rows: the protocol names the first five and counts the one more.
+TEST_F(LeftToUser, AStreamOfMoreThanFiveRowsIsNamedByItsFirstFiveAndTheRestCounted) {
+    basics();
+    const int petrov = teacher("Петров П.П."), physics = subject("Физика");
+    const int row = item(ivanov, is1, lecture, math, 6);
+    QList<int> stream;
+    for (int k = 1; k <= 6; ++k) {
+        const int g = k == 1 ? is1 : group(QStringLiteral("ИС-%1").arg(k));
+        stream << item(petrov, g, lecture, physics, 1);
+    }
+    DB->Execute("UPDATE SPNAGR SET IDNN=? WHERE IDN>=?", {stream.first(), stream.first()});
+    auto w = window();
+    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbNo)};
+    QTest::mouseClick(w->Command1[0], Qt::LeftButton);
+    QStringList named;
+    for (int k = 1; k <= 5; ++k) named << QStringLiteral("ИС-%1, Физика, Петров П.П. - 1").arg(k);
+    const QString line =
+        "Занятия строк нагрузки, объединенных в поток, составление расписания не назначает: не назначено 6 занятий по "
+        "6 строкам нагрузки (" +
+        named.join("; ") +
+        "; и еще 1). Назначьте их на планшете основного расписания вручную: при досоставлении расписания назначенные "
+        "занятия остаются на своих местах.";
+    EXPECT_TRUE(w->Text2->toPlainText().split('\n').contains(line)) << w->Text2->toPlainText().toStdString();
+    EXPECT_EQ(lessonsOf(row), 6);
+}
+
 // "Открыть протокол" shows the run's protocol in the text window, which has a close button and closes on Esc typed
 // in its text, as a user leaves it.
 TEST_F(LeftToUser, TheProtocolWindowClosesByItsButtonAndByEsc) {
