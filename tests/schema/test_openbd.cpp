@@ -966,3 +966,23 @@ TEST_F(OpenBDTest, AKeyALaterTableCannotTakeIsLeftOutAndLogged) {
     EXPECT_TRUE(log.contains(QStringLiteral("Пропущена ошибка")) && log.contains(QStringLiteral("openbd.cpp")))
         << log.toStdString();
 }
+
+// A later table another program dropped is made again at the next opening, with its first rows; where a row takes a
+// settings value the table's column cannot hold (here a word another program wrote for the term's first day), the
+// rows are not added and the user is told why. The opening goes on with the tables after it, and the file opens.
+TEST_F(OpenBDTest, FirstRowsThatCannotBeWrittenAreToldAndTheOpeningGoesOn) {
+    createAndOpen();
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(path,
+                                                          "DROP TABLE SPRASP; DROP TABLE USERS; DROP TRIGGER IF EXISTS "
+                                                          "\"_jet_chk_RASP_u\"; UPDATE RASP SET DATNT = 'осень';"));
+    EXPECT_TRUE(openExpecting({"Произошла непредвиденная ошибка при добавлении строк в таблицу SPRASP. Ошибка: 3421 "
+                               "Ошибка преобразования типа данных. Продолжение работы возможно."},
+                              {ui::vbExclamation}));
+    {
+        DbPtr db = openDb(path);
+        EXPECT_EQ(rows(*db, "SPRASP"), 0);
+        EXPECT_EQ(column(*db, "SELECT * FROM USERS ORDER BY IDU", "NAIM"),
+                  (QStringList{"Администратор", "Диспетчер", "Пользователь"}));
+    }
+    EXPECT_TRUE(openExpecting({}));
+}
