@@ -527,6 +527,9 @@ const Case kLastForms[] = {
     {"IIf of a text and a memo joined with +", "SELECT IIf(IDP=12, FAMIO, ADRESS) + \"!\" FROM SPPREP ORDER BY IDP",
      "Иванов И.И.!;NULL"},
     {"a moment less its day is under a day", "SELECT Now() - Date() < 1, Now() - Date() >= 0 FROM RASP", "-1|-1"},
+    {"Nz of a number column gives 0", "SELECT Nz(KOL) FROM SPKAUD ORDER BY IDA", "25;0"},
+    {"UPDATE through a join of a column neither table has",
+     "UPDATE SPGRUP INNER JOIN SPOTD ON SPGRUP.IDO=SPOTD.IDO SET NOSUCH = 'a'", "ERROR 3073 Операция требует"},
     {"TOP without a number", "SELECT TOP IDG FROM SPGRUP",
      "ERROR 3075 Синтаксическая ошибка (пропущен оператор) в выражении запроса «TOP IDG FROM SPGRUP»"},
 };

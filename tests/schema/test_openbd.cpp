@@ -986,3 +986,24 @@ TEST_F(OpenBDTest, FirstRowsThatCannotBeWrittenAreToldAndTheOpeningGoesOn) {
     }
     EXPECT_TRUE(openExpecting({}));
 }
+
+// The version stamp is the opening's last write; a settings row that refuses it (a trigger of another program's)
+// leaves the file with its older stamp, opened, and the usage log says what was passed over.
+TEST_F(OpenBDTest, AStampTheSettingsRowRefusesIsLoggedAndTheFileOpens) {
+    createAndOpen();
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(
+        path,
+        "UPDATE RASP SET appMajor=6, appMinor=5, appRevision=1; CREATE TRIGGER keep_settings BEFORE UPDATE ON RASP "
+        "BEGIN SELECT RAISE(ABORT, 'settings kept'); END;"));
+    const QString logger = dir.file(QStringLiteral("logger"));
+    QFile::remove(logger);
+    EXPECT_TRUE(openExpecting({}));
+    {
+        DbPtr db = openDb(path);
+        EXPECT_EQ(first(*db, "RASP", "appMajor").toInt(), 6);
+        EXPECT_EQ(first(*db, "RASP", "appMinor").toInt(), 5);
+    }
+    const QString log = QString::fromUtf8(testutil::readFile(logger));
+    EXPECT_EQ(log.count(QStringLiteral("Пропущена ошибка")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("settings kept"))) << log.toStdString();
+}
