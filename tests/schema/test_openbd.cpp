@@ -1007,3 +1007,25 @@ TEST_F(OpenBDTest, AStampTheSettingsRowRefusesIsLoggedAndTheFileOpens) {
     EXPECT_EQ(log.count(QStringLiteral("Пропущена ошибка")), 1) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("settings kept"))) << log.toStdString();
 }
+
+// A text column an older version made wider is narrowed in one transaction; when the copy of its values is refused
+// (here by a trigger of another program's), the opening ends with the message and the file is left as it was, the
+// longer values whole.
+TEST_F(OpenBDTest, ANarrowingWhoseCopyIsRefusedLeavesTheFileAsItWas) {
+    createAndOpen();
+    {
+        DbPtr db = openDb(path);
+        db->Execute("ALTER TABLE SPGRUP DROP COLUMN NAIM;");
+        dao::TableDef grup = db->TableDefs["SPGRUP"];
+        grup.Fields.Append(grup.CreateField("NAIM", dao::dbText, 40));
+        db->Execute("INSERT INTO SPGRUP (NAIM) VALUES ('Группа с именем длиннее тридцати знаков')");
+    }
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(
+        path, "CREATE TRIGGER keep_groups BEFORE UPDATE ON SPGRUP BEGIN SELECT RAISE(ABORT, 'groups kept'); END;"));
+    const QStringList before = dump(path);
+    EXPECT_FALSE(openExpecting({"Не удалось изменить размер текстового поля в таблице SPGRUP. Ошибка: 3000 Ошибка базы "
+                                "данных. (groups kept) Закройте другие программы, использующие базу данных и отройте "
+                                "программу в монопольном режиме."},
+                               {ui::vbOKOnly}));
+    EXPECT_EQ(dump(path), before);
+}
