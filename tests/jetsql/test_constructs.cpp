@@ -528,6 +528,7 @@ const Case kLastForms[] = {
      "Иванов И.И.!;NULL"},
     {"a moment less its day is under a day", "SELECT Now() - Date() < 1, Now() - Date() >= 0 FROM RASP", "-1|-1"},
     {"Nz of a number column gives 0", "SELECT Nz(KOL) FROM SPKAUD ORDER BY IDA", "25;0"},
+    {"LCase of Null", "SELECT LCase(Null), LCase(SOKR) FROM SPOTD ORDER BY IDO", "NULL|ис;NULL|NULL"},
     {"UPDATE through a join of a column neither table has",
      "UPDATE SPGRUP INNER JOIN SPOTD ON SPGRUP.IDO=SPOTD.IDO SET NOSUCH = 'a'", "ERROR 3073 Операция требует"},
     {"TOP without a number", "SELECT TOP IDG FROM SPGRUP",
