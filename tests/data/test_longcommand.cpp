@@ -210,3 +210,28 @@ TEST(LongCommandGuard, TheCloseButtonClosesOnlyTheCommandsOwnWindowsWhileItRuns)
     closeButton(&window);
     EXPECT_FALSE(window.isVisible());
 }
+
+// A long command run inside another (a recount inside a build) leaves the outer command's stop button usable: its
+// click stops the outer command, while the user's other clicks on the windows stay held back.
+TEST(LongCommandGuard, TheOuterCommandsStopButtonTakesItsClickInsideAnInnerCommand) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QPushButton(QStringLiteral("Другое"));
+    auto* stop = new QPushButton(QStringLiteral("Прервать"));
+    layout->addWidget(other);
+    layout->addWidget(stop);
+    int others = 0;
+    QObject::connect(other, &QPushButton::clicked, [&] { ++others; });
+    testutil::showActive(&window);
+    LongCommand outer;
+    outer.allowStop(stop);
+    QObject::connect(stop, &QPushButton::clicked, [&] { outer.askStop(); });
+    {
+        LongCommand inner;
+        QTest::mouseClick(other, Qt::LeftButton);
+        QTest::mouseClick(stop, Qt::LeftButton);
+        EXPECT_FALSE(inner.stopAsked());
+    }
+    EXPECT_TRUE(outer.stopAsked());
+    EXPECT_EQ(others, 0);
+}
