@@ -532,6 +532,8 @@ const Case kLastForms[] = {
     {"a moment less its day is under a day", "SELECT Now() - Date() < 1, Now() - Date() >= 0 FROM RASP", "-1|-1"},
     {"Nz of a number column gives 0", "SELECT Nz(KOL) FROM SPKAUD ORDER BY IDA", "25;0"},
     {"LCase of Null", "SELECT LCase(Null), LCase(SOKR) FROM SPOTD ORDER BY IDO", "NULL|ис;NULL|NULL"},
+    {"& reads as empty a Null whose kind is known only when read, and a Null date",
+     "SELECT \"a\" & IIf(IDG=5, Null, IDG), \"b\" & DateAdd(\"d\", 1, Null) FROM SPGRUP ORDER BY IDG", "a|b;a7|b"},
     {"UPDATE through a join of a column neither table has",
      "UPDATE SPGRUP INNER JOIN SPOTD ON SPGRUP.IDO=SPOTD.IDO SET NOSUCH = 'a'", "ERROR 3073 Операция требует"},
     {"TOP without a number", "SELECT TOP IDG FROM SPGRUP",
