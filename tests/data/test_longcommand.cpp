@@ -6,6 +6,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -179,4 +181,57 @@ TEST(LongCommandGuard, InputReachesOnlyTheStopButtonAndTheCommandsOwnWindows) {
     QTest::keyClick(edit, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), QStringLiteral("ab"));
     EXPECT_EQ(saves, 1);
+}
+
+// While a long command runs, a window that was there before it is not closed by its title bar's close button (the
+// window system's request): its half-done work stays on the screen, as it stays in the program. The program's own
+// closing of a window goes on, and a window the command opens itself (a question) closes by its button. Once the
+// command ends, the close button closes the window again.
+TEST(LongCommandGuard, TheCloseButtonClosesOnlyTheCommandsOwnWindowsWhileItRuns) {
+    const auto closeButton = [](QWidget* w) {
+        // What the window system sends when the user presses the title bar's close button.
+        QCloseEvent request;
+        QApplication::sendEvent(w->windowHandle(), &request);
+    };
+    QWidget window, other;
+    testutil::showActive(&other);
+    testutil::showActive(&window);
+    {
+        LongCommand command;
+        closeButton(&window);
+        EXPECT_TRUE(window.isVisible());
+        other.close();
+        EXPECT_FALSE(other.isVisible());
+        QWidget question;
+        testutil::showActive(&question);
+        closeButton(&question);
+        EXPECT_FALSE(question.isVisible());
+    }
+    closeButton(&window);
+    EXPECT_FALSE(window.isVisible());
+}
+
+// A long command run inside another (a recount inside a build) leaves the outer command's stop button usable: its
+// click stops the outer command, while the user's other clicks on the windows stay held back.
+TEST(LongCommandGuard, TheOuterCommandsStopButtonTakesItsClickInsideAnInnerCommand) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QPushButton(QStringLiteral("Другое"));
+    auto* stop = new QPushButton(QStringLiteral("Прервать"));
+    layout->addWidget(other);
+    layout->addWidget(stop);
+    int others = 0;
+    QObject::connect(other, &QPushButton::clicked, [&] { ++others; });
+    testutil::showActive(&window);
+    LongCommand outer;
+    outer.allowStop(stop);
+    QObject::connect(stop, &QPushButton::clicked, [&] { outer.askStop(); });
+    {
+        LongCommand inner;
+        QTest::mouseClick(other, Qt::LeftButton);
+        QTest::mouseClick(stop, Qt::LeftButton);
+        EXPECT_FALSE(inner.stopAsked());
+    }
+    EXPECT_TRUE(outer.stopAsked());
+    EXPECT_EQ(others, 0);
 }

@@ -4,13 +4,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <memory>
 
 #include "data/globals.h"
 #include "data/textlimit.h"
@@ -239,4 +243,61 @@ TEST(TextLimitGuard, AFieldWithAMenuOfItsOwnKeepsIt) {
     QTest::mouseRelease(&line, Qt::RightButton, {}, at);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// Text dropped on a limited field goes through the same test as a paste: what would not fit is refused with the
+// message and the field keeps what it had; what fits goes in where it is dropped; a drop that carries no text (a
+// picture, say) is the field's own business and says nothing.
+TEST(TextLimitGuard, ADroppedTextIsRefusedWhatWouldNotFit) {
+    QLineEdit line;
+    QPlainTextEdit box;
+    const auto text = [](const QString& s) {
+        auto* data = new QMimeData;
+        data->setText(s);
+        return data;
+    };
+    const auto picture = [] {
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG", 4));
+        return data;
+    };
+    const struct {
+        const char* name;
+        QWidget* field;
+        QWidget* target;  // where the drop lands
+        std::function<QMimeData*()> data;
+        QString after;
+        bool told;
+    } cases[] = {
+        {"a line, too long", &line, &line, [&] { return text(QStringLiteral("вгде")); }, QStringLiteral("аб"), true},
+        {"a line, fitting", &line, &line, [&] { return text(QStringLiteral("вгд")); }, QStringLiteral("абвгд"), false},
+        {"a line, a picture", &line, &line, picture, QStringLiteral("аб"), false},
+        {"a text box, too long", &box, box.viewport(), [&] { return text(QStringLiteral("в\nгде")); },
+         QStringLiteral("аб"), true},
+        {"a text box, fitting", &box, box.viewport(), [&] { return text(QStringLiteral("в\nг")); },
+         QStringLiteral("абв\nг"), false},
+    };
+    LimitText(&line, 5);
+    LimitText(&box, 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        line.setText(QStringLiteral("аб"));
+        box.setPlainText(QStringLiteral("аб"));
+        testutil::showActive(c.field);
+        // The end of the text, where the drop lands.
+        box.moveCursor(QTextCursor::End);
+        const QPoint at = c.field == &line ? QPoint(line.width() - 4, line.height() / 2)
+                                           : box.cursorRect().center() + QPoint(20, 0);
+        const std::unique_ptr<QMimeData> data(c.data());
+        ui::Script s{ui::button(ui::vbOK)};
+        QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c.target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c.target, &move);
+        QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(c.target, &drop);
+        EXPECT_EQ(c.field == &line ? line.text() : box.toPlainText(), c.after);
+        EXPECT_EQ(s.messages(), c.told ? QStringList{TextTooLongMessage(5)} : QStringList());
+        c.field->hide();
+    }
 }

@@ -498,6 +498,9 @@ const Case kLastForms[] = {
      "TRANSFORM Count(ID) SELECT IDP FROM UROKI WHERE IDR=0 GROUP BY IDP PIVOT DAT IN (\"x\")", "12|NULL;14|NULL",
      "IDP|x"},
     {"a date whose day is no number", "SELECT #10/xx/2026# FROM RASP", "ERROR 3075 Синтаксическая ошибка в дате"},
+    {"a date literal with nothing between its signs", "SELECT ID FROM UROKI WHERE DAT >= ## ",
+     "ERROR 3075 Синтаксическая ошибка в дате"},
+    {"a date literal of blanks", "SELECT ID FROM UROKI WHERE DAT <= #  #", "ERROR 3075 Синтаксическая ошибка в дате"},
     {"UPDATE of a derived table", "UPDATE (SELECT * FROM SPGRUP) SET NAIM = 'a'", "ERROR 3073 Операция требует обновляемого запроса"},
     {"UPDATE setting a value that is no column", "UPDATE SPGRUP SET 1 = 2", "ERROR 3075 Синтаксическая ошибка"},
     {"a name of four parts", "SELECT SPGRUP.NAIM.X.Y FROM SPGRUP",
@@ -527,8 +530,47 @@ const Case kLastForms[] = {
     {"IIf of a text and a memo joined with +", "SELECT IIf(IDP=12, FAMIO, ADRESS) + \"!\" FROM SPPREP ORDER BY IDP",
      "Иванов И.И.!;NULL"},
     {"a moment less its day is under a day", "SELECT Now() - Date() < 1, Now() - Date() >= 0 FROM RASP", "-1|-1"},
+    {"Nz of a number column gives 0", "SELECT Nz(KOL) FROM SPKAUD ORDER BY IDA", "25;0"},
+    {"LCase of Null", "SELECT LCase(Null), LCase(SOKR) FROM SPOTD ORDER BY IDO", "NULL|ис;NULL|NULL"},
+    {"& reads as empty a Null whose kind is known only when read, and a Null date",
+     "SELECT \"a\" & IIf(IDG=5, Null, IDG), \"b\" & DateAdd(\"d\", 1, Null) FROM SPGRUP ORDER BY IDG", "a|b;a7|b"},
+    {"UPDATE through a join of a column neither table has",
+     "UPDATE SPGRUP INNER JOIN SPOTD ON SPGRUP.IDO=SPOTD.IDO SET NOSUCH = 'a'", "ERROR 3073 Операция требует"},
     {"TOP without a number", "SELECT TOP IDG FROM SPGRUP",
      "ERROR 3075 Синтаксическая ошибка (пропущен оператор) в выражении запроса «TOP IDG FROM SPGRUP»"},
+};
+
+// A call the dialect refuses (here Left with one argument), met deep inside any construct, refuses the whole
+// statement with its own message: no construct passes over it or turns it into another error.
+const struct {
+    const char* what;
+    const char* jet;
+} kRefusalsInside[] = {
+    {"in a test for Null", "SELECT IDG FROM SPGRUP WHERE NAIM & Left(NAIM) IS NOT NULL"},
+    {"on the right of NOT LIKE", "SELECT Count(*) FROM SPGRUP WHERE NAIM NOT LIKE Left(NAIM)"},
+    {"in BETWEEN", "SELECT IDG FROM SPGRUP WHERE IDG NOT BETWEEN 1 AND Left(NAIM)"},
+    {"in an IN list", "SELECT IDG FROM SPGRUP WHERE IDG IN (1, Left(NAIM))"},
+    {"left of IN a query", "SELECT IDG FROM SPGRUP WHERE Left(NAIM) NOT IN (SELECT IDP FROM UROKI)"},
+    {"inside an IN query", "SELECT IDG FROM SPGRUP WHERE IDG IN (SELECT Left(NAIM) FROM SPGRUP)"},
+    {"under NOT as a condition and as a value", "SELECT NOT Left(NAIM) FROM SPGRUP WHERE NOT Left(NAIM)"},
+    {"a sign before it", "SELECT -Left(NAIM) FROM SPGRUP"},
+    {"on the right of AND and OR as values", "SELECT IDG AND Left(NAIM), IDG OR Left(NAIM) FROM SPGRUP"},
+    {"on the right of AND and OR as conditions", "SELECT IDG FROM SPGRUP WHERE IDG=5 OR IDG=7 AND Left(NAIM)"},
+    {"on the right of XOR", "SELECT IDG XOR Left(NAIM) FROM SPGRUP"},
+    {"on the right of EQV", "SELECT IDG EQV Left(NAIM) FROM SPGRUP"},
+    {"on the right of IMP", "SELECT IDG IMP Left(NAIM) FROM SPGRUP"},
+    {"compared", "SELECT IDG FROM SPGRUP WHERE NAIM = Left(NAIM)"},
+    {"in Nz", "SELECT Nz(Left(NAIM)) FROM SPGRUP"},
+    {"in CStr", "SELECT CStr(Left(NAIM)) FROM SPGRUP"},
+    {"in Format", "SELECT Format(Left(NAIM)) FROM SPGRUP"},
+    {"in the mask of Format", "SELECT Format(IDG, Left(NAIM)) FROM SPGRUP"},
+    {"in an aggregate", "SELECT Sum(Left(NAIM)) FROM SPGRUP"},
+    {"in ORDER BY", "SELECT IDG FROM SPGRUP ORDER BY Left(NAIM) DESC"},
+    {"in a union's second branch", "SELECT IDG FROM SPGRUP UNION ALL SELECT Left(NAIM) FROM SPGRUP"},
+    {"in a cross-tab's cell", "TRANSFORM Sum(Left(NAIM)) SELECT IDP FROM SPGRUP GROUP BY IDP PIVOT IDG IN (5, 7)"},
+    {"in a cross-tab's pivot", "TRANSFORM Count(IDG) SELECT IDP FROM SPGRUP GROUP BY IDP PIVOT Left(NAIM)"},
+    {"in an UPDATE's value", "UPDATE SPGRUP SET NAIM = \"x\" & Left(NAIM) WHERE IDG=5"},
+    {"in an INSERT's values", "INSERT INTO SPKAF (NAIM) VALUES (Left(\"x\"))"},
 };
 
 // Runs each case on the fixture and compares its rows (or its error's beginning) and its column names.
@@ -570,6 +612,19 @@ TEST(JetConstructs, ArgumentCounts) { expectCases(kArgumentCounts); }
 TEST(JetConstructs, RarerForms) { expectCases(kRarerForms); }
 
 TEST(JetConstructs, LastForms) { expectCases(kLastForms); }
+
+TEST(JetConstructs, ARefusedCallInsideAnyConstructRefusesTheStatement) {
+    TestDb db;
+    for (const auto& c : kRefusalsInside) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        db.jet(QString::fromUtf8(c.jet), nullptr, &error);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("3075 Неверное число аргументов функции в выражении запроса «Left»")))
+            << error.toStdString();
+    }
+    EXPECT_EQ(render(db.query(QStringLiteral("SELECT NAIM FROM SPGRUP ORDER BY IDG"))), QStringLiteral("ИС-11;ЭК-31"));
+    EXPECT_EQ(render(db.query(QStringLiteral("SELECT Count(*) FROM SPKAF"))), QStringLiteral("1"));
+}
 
 TEST(JetConstructs, WritesChangeTheRightRows) {
     struct Write {

@@ -77,6 +77,10 @@ TEST_F(FillOtchetTest, NoTotalsRowWhenAskedOrWhenTheTotalsQueryFails) {
 
     FillOtchet(&lv, rows, "SELECT nonsense FROM nowhere", presence, 4, captions, fields, sums, totals);
     EXPECT_EQ(lv.topLevelItemCount(), 3);
+
+    // A totals query that finds no row gives no row of blanks either.
+    FillOtchet(&lv, rows, "SELECT IP AS H FROM SPPREP WHERE IDK > 99", presence, 4, captions, fields, sums, totals);
+    EXPECT_EQ(lv.topLevelItemCount(), 3);
 }
 
 TEST_F(FillOtchetTest, NoRecordsOrABadQueryLeaveTheListEmptyAndTheArraysAlone) {

@@ -966,3 +966,66 @@ TEST_F(OpenBDTest, AKeyALaterTableCannotTakeIsLeftOutAndLogged) {
     EXPECT_TRUE(log.contains(QStringLiteral("Пропущена ошибка")) && log.contains(QStringLiteral("openbd.cpp")))
         << log.toStdString();
 }
+
+// A later table another program dropped is made again at the next opening, with its first rows; where a row takes a
+// settings value the table's column cannot hold (here a word another program wrote for the term's first day), the
+// rows are not added and the user is told why. The opening goes on with the tables after it, and the file opens.
+TEST_F(OpenBDTest, FirstRowsThatCannotBeWrittenAreToldAndTheOpeningGoesOn) {
+    createAndOpen();
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(path,
+                                                          "DROP TABLE SPRASP; DROP TABLE USERS; DROP TRIGGER IF EXISTS "
+                                                          "\"_jet_chk_RASP_u\"; UPDATE RASP SET DATNT = 'осень';"));
+    EXPECT_TRUE(openExpecting({"Произошла непредвиденная ошибка при добавлении строк в таблицу SPRASP. Ошибка: 3421 "
+                               "Ошибка преобразования типа данных. Продолжение работы возможно."},
+                              {ui::vbExclamation}));
+    {
+        DbPtr db = openDb(path);
+        EXPECT_EQ(rows(*db, "SPRASP"), 0);
+        EXPECT_EQ(column(*db, "SELECT * FROM USERS ORDER BY IDU", "NAIM"),
+                  (QStringList{"Администратор", "Диспетчер", "Пользователь"}));
+    }
+    EXPECT_TRUE(openExpecting({}));
+}
+
+// The version stamp is the opening's last write; a settings row that refuses it (a trigger of another program's)
+// leaves the file with its older stamp, opened, and the usage log says what was passed over.
+TEST_F(OpenBDTest, AStampTheSettingsRowRefusesIsLoggedAndTheFileOpens) {
+    createAndOpen();
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(
+        path,
+        "UPDATE RASP SET appMajor=6, appMinor=5, appRevision=1; CREATE TRIGGER keep_settings BEFORE UPDATE ON RASP "
+        "BEGIN SELECT RAISE(ABORT, 'settings kept'); END;"));
+    const QString logger = dir.file(QStringLiteral("logger"));
+    QFile::remove(logger);
+    EXPECT_TRUE(openExpecting({}));
+    {
+        DbPtr db = openDb(path);
+        EXPECT_EQ(first(*db, "RASP", "appMajor").toInt(), 6);
+        EXPECT_EQ(first(*db, "RASP", "appMinor").toInt(), 5);
+    }
+    const QString log = QString::fromUtf8(testutil::readFile(logger));
+    EXPECT_EQ(log.count(QStringLiteral("Пропущена ошибка")), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("settings kept"))) << log.toStdString();
+}
+
+// A text column an older version made wider is narrowed in one transaction; when the copy of its values is refused
+// (here by a trigger of another program's), the opening ends with the message and the file is left as it was, the
+// longer values whole.
+TEST_F(OpenBDTest, ANarrowingWhoseCopyIsRefusedLeavesTheFileAsItWas) {
+    createAndOpen();
+    {
+        DbPtr db = openDb(path);
+        db->Execute("ALTER TABLE SPGRUP DROP COLUMN NAIM;");
+        dao::TableDef grup = db->TableDefs["SPGRUP"];
+        grup.Fields.Append(grup.CreateField("NAIM", dao::dbText, 40));
+        db->Execute("INSERT INTO SPGRUP (NAIM) VALUES ('Группа с именем длиннее тридцати знаков')");
+    }
+    ASSERT_NO_FATAL_FAILURE(testutil::runAsAnotherProgram(
+        path, "CREATE TRIGGER keep_groups BEFORE UPDATE ON SPGRUP BEGIN SELECT RAISE(ABORT, 'groups kept'); END;"));
+    const QStringList before = dump(path);
+    EXPECT_FALSE(openExpecting({"Не удалось изменить размер текстового поля в таблице SPGRUP. Ошибка: 3000 Ошибка базы "
+                                "данных. (groups kept) Закройте другие программы, использующие базу данных и отройте "
+                                "программу в монопольном режиме."},
+                               {ui::vbOKOnly}));
+    EXPECT_EQ(dump(path), before);
+}

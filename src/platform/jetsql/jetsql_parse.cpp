@@ -13,6 +13,9 @@ namespace jetsql {
 
 bool parseDateLiteral(const QString& body, double& serial) {
     QString s = body.trimmed();
+    // Nothing between the signs is no date: a caller that wrote a date it did not have ("#" + an empty text + "#")
+    // is told so, instead of its query quietly comparing with the calendar's day zero.
+    if (s.isEmpty()) return false;
     QString timePart;
     int sp = s.indexOf(u' ');
     if (sp > 0) {
