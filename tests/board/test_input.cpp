@@ -124,6 +124,32 @@ TEST_F(BoardInput, EnterInTheDayViewsDateOpensTheChooserOfTheCursorsColumn) {
     }
 }
 
+// Keys other than Enter and Esc reach the date pickers: Up steps the board's date in the day view, and a column's
+// date in the period view, a day on.
+TEST_F(BoardInput, UpInTheDatePickersStepsTheDayOn) {
+    teachers(3);
+    frmDocument* b = open();
+    ASSERT_TRUE(b->model.periodView);
+    QApplication::setActiveWindow(main_);
+    click(b->grid, b->grid->cellRect(110).center());
+    QTest::keyClick(b->grid, Qt::Key_Escape);
+    ASSERT_TRUE(b->columnDate->hasFocus());
+    const QDate column1 = b->model.column(1).date;
+    QTest::keyClick(b->columnDate, Qt::Key_Up);
+    EXPECT_TRUE(b->columnDate->hasFocus());
+    EXPECT_EQ(b->columnDate->date(), column1.addDays(1));
+    EXPECT_EQ(b->model.column(1).date, column1.addDays(1));
+
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    QApplication::setActiveWindow(main_);
+    click(b->holderDate, QPoint(5, b->holderDate->height() / 2));
+    ASSERT_TRUE(b->holderDate->hasFocus());
+    const QDate day = b->model.column(kHolder).date;
+    QTest::keyClick(b->holderDate, Qt::Key_Up);
+    EXPECT_TRUE(b->holderDate->hasFocus());
+    EXPECT_EQ(b->model.column(kHolder).date, day.addDays(1));
+}
+
 // A teacher renamed in the reference book while a board lists the teachers: at the board's next activation its
 // object box offers the new name, in the same place, and the shown teacher stays chosen.
 TEST_F(BoardInput, TheObjectBoxTakesARenameFromTheReferenceBook) {

@@ -191,6 +191,24 @@ TEST_F(Panel, AWholeDayBanMarksEveryLessonAndTheStatus) {
     EXPECT_EQ(r.cells[16].text, QString());  // beyond KolUr
 }
 
+// A single-lesson ban of the counterpart at the selected lesson puts its row among the banned ones; the same ban at
+// another lesson leaves the row free.
+TEST_F(Panel, ACounterpartsBanSortsItsRowOnlyAtTheSelectedLesson) {
+    load(ivanov, g1);
+    add(Lesson{kMonday, 3, 0, g1, 0, 0, 0, 0, 1, true});
+    const struct {
+        int row;  // the selected cell's row (lesson row + 1)
+        const char* status;
+    } cases[] = {{2, "1"}, {0, "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const WorkloadList l = refill(0, ivanov, c.row);
+        ASSERT_EQ(l.rows.size(), 1u);
+        EXPECT_EQ(l.rows[0].key().left(1), QString::fromLatin1(c.status));
+        EXPECT_EQ(l.rows[0].cells[12].fore, kBanColor);
+    }
+}
+
 TEST_F(Panel, NineStreamsReuseTheFirstColourAndAStreamKeepsItsColour) {
     for (int s = 1; s <= 9; ++s) load(ivanov, g1, 4, 0, 0, s);
     load(ivanov, g2, 4, 0, 0, 1);
