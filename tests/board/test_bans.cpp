@@ -173,6 +173,18 @@ TEST_F(LessonOps, ABanThatChangesNothingOrFailsLeavesBansAndJournalAlone) {
          {},
          "Произошла непредвиденная ошибка: ",
          "Ошибка при операциях с запретами."},
+        {"failing insert",
+         [&] {
+             ASSERT_EQ(sqlite3_exec(DB->handle(),
+                                    "CREATE TEMP TRIGGER no_insert BEFORE INSERT ON UROKI BEGIN SELECT "
+                                    "RAISE(ABORT, 'refused'); END;",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             selectOnly(m, {CellIndex(0, 1, 0)});  // a free cell: a ban to set
+         },
+         {},
+         "Произошла непредвиденная ошибка: ",
+         "Ошибка при операциях с запретами."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
