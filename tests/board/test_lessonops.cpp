@@ -1,5 +1,6 @@
 // Assigning and replacing a lesson, its classroom and its teacher on the board: the refusals and questions, the
 // classroom choice, the journalled write with its recounts, Undo, and a failure that leaves everything as it was.
+#include "board/bans.h"
 #include "board/lessonops.h"
 #include "data/workingdate.h"
 #include "diskfull.h"
@@ -1203,6 +1204,7 @@ TEST_F(LessonOps, ATableAnotherProgramTookAwayStopsTheCommandAndWritesNothing) {
         std::function<void()> run;
         QString check, status;
     };
+    setRasp("PrZap", false);  // bans without asking for a reason
     const auto assign = [&] { nazn(w1); };
     const QString assigned = "назначено ли занятие.", notAssigned = "Ошибка при назначении занятия.";
     const Case cases[] = {
@@ -1216,6 +1218,13 @@ TEST_F(LessonOps, ATableAnotherProgramTookAwayStopsTheCommandAndWritesNothing) {
          "Ошибка при замене преподавателя."},
         {"restore: the lessons", "UROKI", &is1, 2, [&] { voss(m, picker); }, "восстановлено ли занятие.",
          "Ошибка при восстановлении занятия."},
+        {"bans: the lessons", "UROKI", &is1, 1,
+         [&] {
+             m.selFocused = true;
+             selectOnly(m, {m.nv});
+             zapr(m, {});
+         },
+         "установлен ли (снят ли) запрет.", "Ошибка при операциях с запретами."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1225,6 +1234,9 @@ TEST_F(LessonOps, ATableAnotherProgramTookAwayStopsTheCommandAndWritesNothing) {
         sql("ALTER TABLE " + table + " RENAME TO " + table + "_AWAY");
         c.run();
         sql("ALTER TABLE " + table + "_AWAY RENAME TO " + table);
+        // A command that read the catalog again while the table was away would go on missing it: it is read once
+        // more, as an opening of the file reads it.
+        DB->ExecuteSchema({});
         EXPECT_TRUE(calls.empty()) << "the picker opened";
         calls.clear();
         ASSERT_EQ(s.asked().size(), 1u) << s.messages().join(u'\n').toStdString();
