@@ -190,6 +190,24 @@ TEST_F(BoardInput, ScrollingThePeriodWithMarkedCellsCountsThemInTheStatusBar) {
     EXPECT_EQ(StatusText(), QStringLiteral("Выделено ячеек: 3"));
 }
 
+// Enter on the keypad in a column's object chooser chooses as the main Enter does: the chooser closes and the
+// cursor goes to the column's first cell.
+TEST_F(BoardInput, KeypadEnterInAColumnsChooserChoosesAndGoesToItsFirstCell) {
+    teachers(9);
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    QApplication::setActiveWindow(main_);
+    click(b->grid, b->grid->cellRect(CellIndex(0, 2, 0)).center());
+    click(b->grid, chooser(b, 2));
+    ASSERT_TRUE(b->columnList->hasFocus());
+    type(b->columnList, QStringLiteral("Преподаватель 07"));
+    QTest::keyClick(b->columnList, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(b->columnList->isVisible());
+    EXPECT_TRUE(b->grid->hasFocus());
+    EXPECT_EQ(b->model.column(2).listIndex, 7);
+    EXPECT_EQ(b->model.nv, CellIndex(2, 0, 0));
+}
+
 TEST_F(BoardInput, AClickOnAColumnsHeadOpensItsChooserUntilAChoiceEscOrAClickElsewhere) {
     teachers(9);
     frmDocument* b = open();
