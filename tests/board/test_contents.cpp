@@ -226,6 +226,20 @@ TEST_F(BoardContents, BansOfTheColumnsObjectAndOfItsLessons) {
     EXPECT_FALSE(at(0, 0, 1).CellBan[0]);  // an empty cell has no lesson whose teacher is banned
 }
 
+// A ban of the group itself on a row its subgroups' lessons split marks every line of the row.
+TEST_F(BoardContents, AGroupsBanOnARowSplitIntoSubgroupsMarksEachLine) {
+    for (int pg : {1, 2}) add({kMonday, 2, pg, 3, pg, 1, 1, 1});
+    add({kMonday, 2, 0, 3, 0, 0, 0, 0, 1, true});
+    show(0, 1, 3, kMonday);
+    for (int l = 0; l < 2; ++l) {
+        SCOPED_TRACE(l);
+        ASSERT_TRUE(at(1, l).visible);
+        EXPECT_TRUE(at(1, l).CellBan[1]);
+        EXPECT_EQ(at(1, l).CellColor, 2932683);
+        EXPECT_EQ(at(1, l).toolTip, QStringLiteral("Запрет у группы: Причина не указана. "));
+    }
+}
+
 TEST_F(BoardContents, TheBanMetLastWinsAndOtherTimetablesAreLeftOut) {
     add({kMonday, 1, 1, 0, 0, 0, 0, 0, 1, true, false, 0, 2});
     add({kMonday, 255, 1, 0, 0, 0, 0, 0, 1, true, false, 0, 3});
