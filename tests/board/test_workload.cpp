@@ -209,6 +209,20 @@ TEST_F(Panel, ACounterpartsBanSortsItsRowOnlyAtTheSelectedLesson) {
     }
 }
 
+// A whole-day ban of the counterpart leaves the lesson it has that day in its column: only the free lessons read
+// as none.
+TEST_F(Panel, ACounterpartsWholeDayBanKeepsItsLessonOfTheDay) {
+    load(ivanov, g1);
+    add(Lesson{kMonday, 1, petrov, g1, 0, r101, physics, 0});
+    add(Lesson{kMonday, 255, 0, g1, 0, 0, 0, 0, 1, true});
+    const WorkloadList l = refill(0, ivanov, 2);
+    ASSERT_EQ(l.rows.size(), 1u);
+    const WorkloadRow& r = l.rows[0];
+    EXPECT_EQ(r.cells[10].text, QStringLiteral("Петров "));
+    EXPECT_EQ(r.cells[10].tip, QStringLiteral("Петров, 101, Физика. Запрет у группы: Причина не указана."));
+    EXPECT_EQ(r.cells[11].text, QStringLiteral("\\\\"));
+}
+
 TEST_F(Panel, NineStreamsReuseTheFirstColourAndAStreamKeepsItsColour) {
     for (int s = 1; s <= 9; ++s) load(ivanov, g1, 4, 0, 0, s);
     load(ivanov, g2, 4, 0, 0, 1);
