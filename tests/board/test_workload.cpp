@@ -209,6 +209,24 @@ TEST_F(Panel, ACounterpartsBanSortsItsRowOnlyAtTheSelectedLesson) {
     }
 }
 
+// A subgroup's workload row is busy when its own subgroup has a lesson at the selected hour, and free beside the
+// other subgroup's.
+TEST_F(Panel, ASubgroupsRowIsBusyOnlyWhenItsOwnSubgroupIsTaken) {
+    load(ivanov, g1, 4, 0, 2);
+    const struct {
+        int takenSubgroup;
+        const char* status;
+    } cases[] = {{2, "2"}, {1, "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.takenSubgroup);
+        DB->Execute("DELETE FROM UROKI");
+        add(Lesson{kMonday, 1, petrov, g1, c.takenSubgroup, r101, physics, 0});
+        const WorkloadList l = refill(0, ivanov);
+        ASSERT_EQ(l.rows.size(), 1u);
+        EXPECT_EQ(l.rows[0].key().left(1), QString::fromLatin1(c.status));
+    }
+}
+
 // A whole-day ban of the counterpart leaves the lesson it has that day in its column: only the free lessons read
 // as none.
 TEST_F(Panel, ACounterpartsWholeDayBanKeepsItsLessonOfTheDay) {
