@@ -396,6 +396,36 @@ TEST_F(LessonOps, AWorkloadWithoutANormIsNeverAskedAboutExceedingIt) {
     }
 }
 
+// With every classroom of the type taken, replacing a lesson that has a classroom asks whether to go on; replacing
+// one without a classroom asks nothing of it and goes on to the picker.
+TEST_F(LessonOps, AFullClassroomTypeIsAskedAboutOnlyWhenTheReplacedLessonHasAClassroom) {
+    add(Lesson{kTue, 1, petrov, is2, 0, r101, math, wPetrov, 0});
+    add(Lesson{kTue, 1, petrov, is3, 0, r102, math, 0, 0});
+    const struct {
+        const char* name;
+        const qint32* room;  // of the lesson replaced
+        QStringList asked;
+        int assigned;  // lessons of the workload afterwards
+    } cases[] = {
+        {"without a classroom", nullptr, {}, 1},
+        {"in a classroom of another type", &r201, {"Все аудитории необходимого типа \"Лекционная\" заняты. Продолжить?"}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->Execute("DELETE FROM UROKI WHERE IDP=?", {ivanov});
+        add(Lesson{kTue, 1, ivanov, is1, 0, c.room ? *c.room : 0, phys, w2, 0});
+        show(0, ivanov, kTue);
+        calls.clear();
+        answers = {{true, 0}};
+        ui::Script s{ui::button(ui::vbNo)};
+        nazn(w1);
+        EXPECT_EQ(s.messages(), c.asked);
+        EXPECT_EQ(calls.size(), c.asked.isEmpty() ? 1u : 0u) << "the picker";
+        EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDN=?", {w1}), c.assigned);
+        answers.clear();
+    }
+}
+
 // The mandatory classroom held by the very lesson being replaced is no busy classroom: the replacement asks nothing
 // and keeps the lesson there.
 TEST_F(LessonOps, ReplacingALessonInItsMandatoryClassroomAsksNothingAboutIt) {
