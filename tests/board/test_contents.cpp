@@ -483,9 +483,9 @@ TEST_F(BoardContents, HighlightOfAStreamsWorkloads) {
 }
 
 // A stream lesson is captioned by its subject and then its members in the words of the column: a classroom column
-// names each teacher and group once, a group taught in subgroups too; a group column names the teachers. A current stream lesson over the same
-// stream of the main timetable is not bold, one in another classroom is; the lesson type follows the subject when
-// types are shown.
+// names each teacher and group once, a group taught in subgroups too; a group column names the teachers. A current
+// stream lesson over the same stream of the main timetable is not bold, one in another classroom is; the lesson type
+// follows the subject when types are shown.
 TEST_F(BoardContents, StreamCaptionsInEachKindOfColumnAndOverTheMainTimetable) {
     testutil::Override<bool> showTipZKept(ShowTipZ, true);
     exec("UPDATE SPTIPZ SET SHNAME='лк' WHERE IDZ=1");

@@ -1,5 +1,6 @@
 // The classroom and teacher picker: what occupies each candidate at the slot, the free-only filter, the
 // preselection, the checks of OK, what each ending hands back, the stored view and the sort kept between openings.
+#include <sqlite3.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -12,7 +13,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <sqlite3.h>
 
 #include "board/frmKab.h"
 #include "board/kabpicker.h"
@@ -475,7 +475,9 @@ TEST_F(Picker, LessonsThatCannotBeReadLeaveEveryCandidateListedAndTheErrorLogged
         bool changing;  // a lesson being changed, whose teacher is read
         QStringList names;
     } cases[] = {{1, false, {"101", "102", "103", "201"}}, {2, true, {"Иванов", "Петров"}}};
-    auto sql = [](const char* text) { ASSERT_EQ(sqlite3_exec(DB->handle(), text, nullptr, nullptr, nullptr), SQLITE_OK); };
+    auto sql = [](const char* text) {
+        ASSERT_EQ(sqlite3_exec(DB->handle(), text, nullptr, nullptr, nullptr), SQLITE_OK);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         handOver(c.mode);

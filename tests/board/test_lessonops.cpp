@@ -408,7 +408,10 @@ TEST_F(LessonOps, AFullClassroomTypeIsAskedAboutOnlyWhenTheReplacedLessonHasACla
         int assigned;  // lessons of the workload afterwards
     } cases[] = {
         {"without a classroom", nullptr, {}, 1},
-        {"in a classroom of another type", &r201, {"Все аудитории необходимого типа \"Лекционная\" заняты. Продолжить?"}, 0},
+        {"in a classroom of another type",
+         &r201,
+         {"Все аудитории необходимого типа \"Лекционная\" заняты. Продолжить?"},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -437,7 +440,8 @@ TEST_F(LessonOps, ReplacingALessonInItsMandatoryClassroomAsksNothingAboutIt) {
     nazn(w2);
     EXPECT_EQ(s.messages(), QStringList()) << s.messages().join("\n").toStdString();
     EXPECT_TRUE(calls.empty()) << "the picker opened";
-    EXPECT_EQ(dump("SELECT ID, IDN, IDA FROM UROKI"), QStringList(QStringLiteral("%1|%2|%3").arg(id).arg(w2).arg(r201)));
+    EXPECT_EQ(dump("SELECT ID, IDN, IDA FROM UROKI"),
+              QStringList(QStringLiteral("%1|%2|%3").arg(id).arg(w2).arg(r201)));
 }
 
 // Without the dates that bound them there is nothing to be outside of: a term without its start or end, and a
@@ -1270,9 +1274,11 @@ TEST_F(LessonOps, ATableAnotherProgramTookAwayStopsTheCommandAndWritesNothing) {
         EXPECT_TRUE(calls.empty()) << "the picker opened";
         calls.clear();
         ASSERT_EQ(s.asked().size(), 1u) << s.messages().join(u'\n').toStdString();
-        EXPECT_TRUE(s.asked()[0].text.startsWith("Произошла непредвиденная ошибка: ")) << s.asked()[0].text.toStdString();
+        EXPECT_TRUE(s.asked()[0].text.startsWith("Произошла непредвиденная ошибка: "))
+            << s.asked()[0].text.toStdString();
         EXPECT_TRUE(s.asked()[0].text.contains(table)) << s.asked()[0].text.toStdString();
-        EXPECT_TRUE(s.asked()[0].text.endsWith(". Пожалуйста, проверьте, " + c.check)) << s.asked()[0].text.toStdString();
+        EXPECT_TRUE(s.asked()[0].text.endsWith(". Пожалуйста, проверьте, " + c.check))
+            << s.asked()[0].text.toStdString();
         EXPECT_EQ(s.asked()[0].style, ui::vbCritical);
         EXPECT_EQ(StatusText(), c.status);
         EXPECT_TRUE(state() == before);
