@@ -396,6 +396,31 @@ TEST_F(LessonOps, AWorkloadWithoutANormIsNeverAskedAboutExceedingIt) {
     }
 }
 
+// A lesson assigned on a day before the working date counts among its workload's given hours at once, as a fresh
+// recount of every workload says; one after it is no given hour yet.
+TEST_F(LessonOps, AnAssignmentBeforeTheWorkingDateCountsAsGivenAtOnce) {
+    settle();
+    const auto given = [&] { return field("SELECT CUR FROM SPNAGR WHERE IDN=?", "CUR", {w1}).toInt(); };
+    ASSERT_EQ(given(), 0);
+    const struct {
+        QDate day;
+        bool counted;
+    } cases[] = {{kTue, false}, {kMon, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        DB->Execute("DELETE FROM UROKI");
+        settle();
+        show(0, ivanov, c.day);
+        ui::Script s;
+        nazn(w1);
+        ASSERT_EQ(count("SELECT ID FROM UROKI WHERE IDN=?", {w1}), 1);
+        EXPECT_EQ(given() > 0, c.counted);
+        const QStringList after = state().workload;
+        settle();
+        EXPECT_EQ(after, state().workload);
+    }
+}
+
 // With every classroom of the type taken, replacing a lesson that has a classroom asks whether to go on; replacing
 // one without a classroom asks nothing of it and goes on to the picker.
 TEST_F(LessonOps, AFullClassroomTypeIsAskedAboutOnlyWhenTheReplacedLessonHasAClassroom) {
