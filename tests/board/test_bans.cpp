@@ -235,6 +235,23 @@ TEST_F(LessonOps, AClassroomsBanIsWrittenAgainWithTheReasonChosenFromTheCellsOwn
 
 }  // namespace
 
+// A ban of the current timetable on a day from the working date on changes what the object's workload can still be
+// given: its figures are those a fresh recount of every workload gives.
+TEST_F(LessonOps, ABanFromTheWorkingDateOnRecountsTheObjectsWorkload) {
+    setRasp("PrZap", false);
+    settle();
+    const QStringList before = state().workload;
+    show(1, is1, kTue);
+    selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0), CellIndex(0, 2, 0)});
+    ui::Script s;
+    zapr(m, {});
+    ASSERT_EQ(StatusText(), "Установлено запретов: 3");
+    const QStringList after = state().workload;
+    EXPECT_NE(after, before);
+    settle();
+    EXPECT_EQ(after, state().workload);
+}
+
 // In the period view each day is a column of its own: the non-working-day warning comes for a selection on a red
 // day's column alone, whatever the object's own head shows.
 TEST_F(LessonOps, InThePeriodViewTheNonWorkingDayWarningFollowsTheSelectedDaysColumn) {
