@@ -850,7 +850,9 @@ void DropLesson(BoardModel& m, int index, DragSource source, const WorkloadPick&
         });
         if (!moved) return SetStatusText(notDone), finish();
     } catch (...) {
-        // Nothing of the move stays; the board shows the timetable as it is again.
+        // Nothing of the move stays; the board shows the timetable as it is again. The status bar says only that
+        // the drop failed: the usage log keeps why.
+        LogPassedError();
         SkipOnError([] { После_действия(); });
         SkipOnError([&] { m.All_Ref(); });
         SetStatusText(notDone);

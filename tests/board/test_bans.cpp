@@ -173,6 +173,18 @@ TEST_F(LessonOps, ABanThatChangesNothingOrFailsLeavesBansAndJournalAlone) {
          {},
          "Произошла непредвиденная ошибка: ",
          "Ошибка при операциях с запретами."},
+        {"failing insert",
+         [&] {
+             ASSERT_EQ(sqlite3_exec(DB->handle(),
+                                    "CREATE TEMP TRIGGER no_insert BEFORE INSERT ON UROKI BEGIN SELECT "
+                                    "RAISE(ABORT, 'refused'); END;",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             selectOnly(m, {CellIndex(0, 1, 0)});  // a free cell: a ban to set
+         },
+         {},
+         "Произошла непредвиденная ошибка: ",
+         "Ошибка при операциях с запретами."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +234,58 @@ TEST_F(LessonOps, AClassroomsBanIsWrittenAgainWithTheReasonChosenFromTheCellsOwn
 }
 
 }  // namespace
+
+// A ban of the current timetable on a day from the working date on changes what the object's workload can still be
+// given: its figures are those a fresh recount of every workload gives.
+TEST_F(LessonOps, ABanFromTheWorkingDateOnRecountsTheObjectsWorkload) {
+    setRasp("PrZap", false);
+    settle();
+    const QStringList before = state().workload;
+    show(1, is1, kTue);
+    selectOnly(m, {CellIndex(0, 0, 0), CellIndex(0, 1, 0), CellIndex(0, 2, 0)});
+    ui::Script s;
+    zapr(m, {});
+    ASSERT_EQ(StatusText(), "Установлено запретов: 3");
+    const QStringList after = state().workload;
+    EXPECT_NE(after, before);
+    settle();
+    EXPECT_EQ(after, state().workload);
+}
+
+// In the period view each day is a column of its own: the non-working-day warning comes for a selection on a red
+// day's column alone, whatever the object's own head shows.
+TEST_F(LessonOps, InThePeriodViewTheNonWorkingDayWarningFollowsTheSelectedDaysColumn) {
+    setRasp("PrZap", true);
+    const qint32 leave = reason("Отпуск");
+    DB->Execute("UPDATE SPPRIH SET ALLDAY=True WHERE IDI=?", {leave});
+    m.periodView = true;
+    BoardColumn& holder = m.column(kHolder);
+    holder.kindTag = QStringLiteral("0");
+    holder.objects = {BoardObject{ivanov, QStringLiteral("x"), QStringLiteral("x")}};
+    holder.listIndex = 0;
+    for (int day = 0; day < 2; ++day) lessondb::ShowObject(m, day, 0, ivanov, kTue.addDays(day));
+    holder.headRed = true;        // says nothing of the days in this view
+    m.column(0).headRed = false;  // Tuesday, a working day
+    m.column(1).headRed = true;   // Wednesday, a holiday
+    const struct {
+        int column;
+        bool warned;
+        const char* status;
+        int bans;  // whole-day bans afterwards, on Tuesday
+    } cases[] = {{1, true, "Запреты не изменены.", 0}, {0, false, "Установлено запретов: 1", 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        selectOnly(m, {CellIndex(c.column, 0, 0)});
+        ui::Script s{ui::button(ui::vbNo)};
+        zapr(m, [&](qint32) -> std::optional<qint32> { return leave; });
+        EXPECT_EQ(s.asked().size(), c.warned ? 1u : 0u) << s.messages().join("\n").toStdString();
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_EQ(count("SELECT ID FROM UROKI WHERE ZP AND UR=255"), c.bans);
+        if (c.bans) {
+            EXPECT_EQ(field("SELECT DAT FROM UROKI WHERE ZP", "DAT").toDate(), kTue);
+        }
+    }
+}
 
 // A whole-day reason on a working day asks nothing and first lifts the day's single bans of the object, lesson zero's
 // too where the timetable has that lesson; where it has none, a stray lesson-zero row is no lesson of the day and

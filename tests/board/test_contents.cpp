@@ -226,6 +226,20 @@ TEST_F(BoardContents, BansOfTheColumnsObjectAndOfItsLessons) {
     EXPECT_FALSE(at(0, 0, 1).CellBan[0]);  // an empty cell has no lesson whose teacher is banned
 }
 
+// A ban of the group itself on a row its subgroups' lessons split marks every line of the row.
+TEST_F(BoardContents, AGroupsBanOnARowSplitIntoSubgroupsMarksEachLine) {
+    for (int pg : {1, 2}) add({kMonday, 2, pg, 3, pg, 1, 1, 1});
+    add({kMonday, 2, 0, 3, 0, 0, 0, 0, 1, true});
+    show(0, 1, 3, kMonday);
+    for (int l = 0; l < 2; ++l) {
+        SCOPED_TRACE(l);
+        ASSERT_TRUE(at(1, l).visible);
+        EXPECT_TRUE(at(1, l).CellBan[1]);
+        EXPECT_EQ(at(1, l).CellColor, 2932683);
+        EXPECT_EQ(at(1, l).toolTip, QStringLiteral("Запрет у группы: Причина не указана. "));
+    }
+}
+
 TEST_F(BoardContents, TheBanMetLastWinsAndOtherTimetablesAreLeftOut) {
     add({kMonday, 1, 1, 0, 0, 0, 0, 0, 1, true, false, 0, 2});
     add({kMonday, 255, 1, 0, 0, 0, 0, 0, 1, true, false, 0, 3});
@@ -469,9 +483,9 @@ TEST_F(BoardContents, HighlightOfAStreamsWorkloads) {
 }
 
 // A stream lesson is captioned by its subject and then its members in the words of the column: a classroom column
-// names each teacher and group once; a group column names the teachers. A current stream lesson over the same
-// stream of the main timetable is not bold, one in another classroom is; the lesson type follows the subject when
-// types are shown.
+// names each teacher and group once, a group taught in subgroups too; a group column names the teachers. A current
+// stream lesson over the same stream of the main timetable is not bold, one in another classroom is; the lesson type
+// follows the subject when types are shown.
 TEST_F(BoardContents, StreamCaptionsInEachKindOfColumnAndOverTheMainTimetable) {
     testutil::Override<bool> showTipZKept(ShowTipZ, true);
     exec("UPDATE SPTIPZ SET SHNAME='лк' WHERE IDZ=1");
@@ -481,8 +495,10 @@ TEST_F(BoardContents, StreamCaptionsInEachKindOfColumnAndOverTheMainTimetable) {
     add({kMonday, 1, 2, 3, 0, 1, 1, 1, 1, false, false, 7});
     add({kMonday, 2, 1, 1, 0, 1, 1, 1, 1, false, false, 8});
     add({kMonday, 2, 2, 1, 0, 2, 1, 1, 1, false, false, 8});
+    for (int pg : {1, 2}) add({kMonday, 3, pg, 1, pg, 1, 1, 1, 1, false, false, 10});  // a group's two subgroups
     show(0, 2, 1, kMonday);  // classroom 101
     EXPECT_EQ(at(0).caption, QStringLiteral("Физика    лк   Г1\rПетров Г2 Сидоров Г3"));
+    EXPECT_EQ(at(2).caption, QStringLiteral("Физика    лк   Г1\rПетров Сидоров"));
     EXPECT_EQ(at(0).toolTip.left(53), QStringLiteral("Поточное занятие: Петров, Г1-0, 101, Физика, лк | Пет"));
     show(0, 1, 1, kMonday);  // group Г1
     EXPECT_EQ(at(1).caption, QStringLiteral("Физика    лк   101\rПетров Сидоров"));

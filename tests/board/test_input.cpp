@@ -124,6 +124,32 @@ TEST_F(BoardInput, EnterInTheDayViewsDateOpensTheChooserOfTheCursorsColumn) {
     }
 }
 
+// Keys other than Enter and Esc reach the date pickers: Up steps the board's date in the day view, and a column's
+// date in the period view, a day on.
+TEST_F(BoardInput, UpInTheDatePickersStepsTheDayOn) {
+    teachers(3);
+    frmDocument* b = open();
+    ASSERT_TRUE(b->model.periodView);
+    QApplication::setActiveWindow(main_);
+    click(b->grid, b->grid->cellRect(110).center());
+    QTest::keyClick(b->grid, Qt::Key_Escape);
+    ASSERT_TRUE(b->columnDate->hasFocus());
+    const QDate column1 = b->model.column(1).date;
+    QTest::keyClick(b->columnDate, Qt::Key_Up);
+    EXPECT_TRUE(b->columnDate->hasFocus());
+    EXPECT_EQ(b->columnDate->date(), column1.addDays(1));
+    EXPECT_EQ(b->model.column(1).date, column1.addDays(1));
+
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    QApplication::setActiveWindow(main_);
+    click(b->holderDate, QPoint(5, b->holderDate->height() / 2));
+    ASSERT_TRUE(b->holderDate->hasFocus());
+    const QDate day = b->model.column(kHolder).date;
+    QTest::keyClick(b->holderDate, Qt::Key_Up);
+    EXPECT_TRUE(b->holderDate->hasFocus());
+    EXPECT_EQ(b->model.column(kHolder).date, day.addDays(1));
+}
+
 // A teacher renamed in the reference book while a board lists the teachers: at the board's next activation its
 // object box offers the new name, in the same place, and the shown teacher stays chosen.
 TEST_F(BoardInput, TheObjectBoxTakesARenameFromTheReferenceBook) {
@@ -162,6 +188,24 @@ TEST_F(BoardInput, ScrollingThePeriodWithMarkedCellsCountsThemInTheStatusBar) {
     click(b->Полоса, QPoint(b->Полоса->width() - 4, b->Полоса->height() / 2));
     ASSERT_NE(b->Полоса->value(), before);
     EXPECT_EQ(StatusText(), QStringLiteral("Выделено ячеек: 3"));
+}
+
+// Enter on the keypad in a column's object chooser chooses as the main Enter does: the chooser closes and the
+// cursor goes to the column's first cell.
+TEST_F(BoardInput, KeypadEnterInAColumnsChooserChoosesAndGoesToItsFirstCell) {
+    teachers(9);
+    frmDocument* b = open();
+    b->Toolbar1_ButtonClick(QStringLiteral("keyDay"));
+    QApplication::setActiveWindow(main_);
+    click(b->grid, b->grid->cellRect(CellIndex(0, 2, 0)).center());
+    click(b->grid, chooser(b, 2));
+    ASSERT_TRUE(b->columnList->hasFocus());
+    type(b->columnList, QStringLiteral("Преподаватель 07"));
+    QTest::keyClick(b->columnList, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(b->columnList->isVisible());
+    EXPECT_TRUE(b->grid->hasFocus());
+    EXPECT_EQ(b->model.column(2).listIndex, 7);
+    EXPECT_EQ(b->model.nv, CellIndex(2, 0, 0));
 }
 
 TEST_F(BoardInput, AClickOnAColumnsHeadOpensItsChooserUntilAChoiceEscOrAClickElsewhere) {

@@ -1,5 +1,6 @@
 // The classroom and teacher picker: what occupies each candidate at the slot, the free-only filter, the
 // preselection, the checks of OK, what each ending hands back, the stored view and the sort kept between openings.
+#include <sqlite3.h>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -461,6 +462,39 @@ TEST_F(Picker, ADamagedViewOrFilterOpensTheTableOfAllAndIsLogged) {
                   c.logged ? 1 : 0)
             << log.toStdString();
         EXPECT_EQ(settings::GetAppSetting("Vemrak", "User", c.key), QString::fromUtf8(c.stored));
+    }
+}
+
+// The lessons table renamed by another program: the picker still lists every candidate, none shown occupied,
+// and the usage log keeps why the occupancy is missing.
+TEST_F(Picker, LessonsThatCannotBeReadLeaveEveryCandidateListedAndTheErrorLogged) {
+    const qint32 lesson = lessonIn(r101);
+    const QString logger = dir_.file("logger");
+    const struct {
+        int mode;
+        bool changing;  // a lesson being changed, whose teacher is read
+        QStringList names;
+    } cases[] = {{1, false, {"101", "102", "103", "201"}}, {2, true, {"Иванов", "Петров"}}};
+    auto sql = [](const char* text) {
+        ASSERT_EQ(sqlite3_exec(DB->handle(), text, nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        handOver(c.mode);
+        UrokID = c.changing ? lesson : 0;
+        QFile::remove(logger);
+        WriteLog(QStringLiteral("Выбор"));
+        sql("ALTER TABLE UROKI RENAME TO UROKI_AWAY");
+        const KabList l = build();
+        sql("ALTER TABLE UROKI_AWAY RENAME TO UROKI");
+        EXPECT_EQ(names(l), c.names);
+        for (const KabRow& r : l.rows) EXPECT_TRUE(KabFree(r, c.mode == 1)) << r.sub[1].toStdString();
+        EXPECT_EQ(l.preselected, 0);
+        const QStringList lines = QString::fromUtf8(testutil::readFile(logger))
+                                      .split(u'\n', Qt::SkipEmptyParts)
+                                      .filter(QStringLiteral("Пропущена ошибка (команда \"Выбор\""));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("UROKI"))) << lines[0].toStdString();
     }
 }
 

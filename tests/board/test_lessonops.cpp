@@ -1,5 +1,6 @@
 // Assigning and replacing a lesson, its classroom and its teacher on the board: the refusals and questions, the
 // classroom choice, the journalled write with its recounts, Undo, and a failure that leaves everything as it was.
+#include "board/bans.h"
 #include "board/lessonops.h"
 #include "data/workingdate.h"
 #include "diskfull.h"
@@ -366,6 +367,106 @@ TEST_F(LessonOps, YesToEveryQuestionWritesTheLessonAndAMoveIsNotAskedAboutTheNor
     EXPECT_TRUE(Nazn_Ur(m, w1, false, r101, false, true, picker));
     EXPECT_EQ(s.messages(), QStringList());
     EXPECT_EQ(field("SELECT IDA FROM UROKI WHERE UR=2", "IDA").toInt(), r101);
+}
+
+// A workload without a norm (no hours a cycle on the main timetable, no hours of the plan on the current one) has
+// none to exceed: however many lessons it already has, the next goes in unasked.
+TEST_F(LessonOps, AWorkloadWithoutANormIsNeverAskedAboutExceedingIt) {
+    const struct {
+        const char* name;
+        const char* norm;  // the workload's norm left at zero
+        QDate day;
+        int version;
+        std::vector<QDate> given;  // its lessons already in the timetable, at lesson 3
+    } cases[] = {
+        {"the cycle", "CH", kMainTue, 1, {kMainTue, kMainTue.addDays(2), kMainTue.addDays(7)}},
+        {"the plan", "CHSEM", kTue, 0, {kTue, kTue.addDays(-7), kTue.addDays(-6)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->Execute("DELETE FROM UROKI");
+        DB->Execute(QStringLiteral("UPDATE SPNAGR SET CH=2, CHSEM=4, %1=0 WHERE IDN=?").arg(QLatin1String(c.norm)),
+                    {w1});
+        for (const QDate& d : c.given) add(Lesson{d, 3, ivanov, is1, 0, 0, math, w1, c.version});
+        show(0, ivanov, c.day, 1, c.version > 0);
+        ui::Script s;
+        nazn(w1);
+        EXPECT_EQ(s.messages(), QStringList()) << s.messages().join("\n").toStdString();
+        EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDN=? AND UR=1", {w1}), 1);
+    }
+}
+
+// A lesson assigned on a day before the working date counts among its workload's given hours at once, as a fresh
+// recount of every workload says; one after it is no given hour yet.
+TEST_F(LessonOps, AnAssignmentBeforeTheWorkingDateCountsAsGivenAtOnce) {
+    settle();
+    const auto given = [&] { return field("SELECT CUR FROM SPNAGR WHERE IDN=?", "CUR", {w1}).toInt(); };
+    ASSERT_EQ(given(), 0);
+    const struct {
+        QDate day;
+        bool counted;
+    } cases[] = {{kTue, false}, {kMon, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.day.toString(Qt::ISODate).toStdString());
+        DB->Execute("DELETE FROM UROKI");
+        settle();
+        show(0, ivanov, c.day);
+        ui::Script s;
+        nazn(w1);
+        ASSERT_EQ(count("SELECT ID FROM UROKI WHERE IDN=?", {w1}), 1);
+        EXPECT_EQ(given() > 0, c.counted);
+        const QStringList after = state().workload;
+        settle();
+        EXPECT_EQ(after, state().workload);
+    }
+}
+
+// With every classroom of the type taken, replacing a lesson that has a classroom asks whether to go on; replacing
+// one without a classroom asks nothing of it and goes on to the picker.
+TEST_F(LessonOps, AFullClassroomTypeIsAskedAboutOnlyWhenTheReplacedLessonHasAClassroom) {
+    add(Lesson{kTue, 1, petrov, is2, 0, r101, math, wPetrov, 0});
+    add(Lesson{kTue, 1, petrov, is3, 0, r102, math, 0, 0});
+    const struct {
+        const char* name;
+        const qint32* room;  // of the lesson replaced
+        QStringList asked;
+        int assigned;  // lessons of the workload afterwards
+    } cases[] = {
+        {"without a classroom", nullptr, {}, 1},
+        {"in a classroom of another type",
+         &r201,
+         {"Все аудитории необходимого типа \"Лекционная\" заняты. Продолжить?"},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->Execute("DELETE FROM UROKI WHERE IDP=?", {ivanov});
+        add(Lesson{kTue, 1, ivanov, is1, 0, c.room ? *c.room : 0, phys, w2, 0});
+        show(0, ivanov, kTue);
+        calls.clear();
+        answers = {{true, 0}};
+        ui::Script s{ui::button(ui::vbNo)};
+        nazn(w1);
+        EXPECT_EQ(s.messages(), c.asked);
+        EXPECT_EQ(calls.size(), c.asked.isEmpty() ? 1u : 0u) << "the picker";
+        EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDN=?", {w1}), c.assigned);
+        answers.clear();
+    }
+}
+
+// The mandatory classroom held by the very lesson being replaced is no busy classroom: the replacement asks nothing
+// and keeps the lesson there.
+TEST_F(LessonOps, ReplacingALessonInItsMandatoryClassroomAsksNothingAboutIt) {
+    DB->Execute("UPDATE SPNAGR SET IDA=? WHERE IDN=?", {r201, w2});
+    DB->Execute("UPDATE SPKAUD SET KOL=30 WHERE IDA=?", {r201});
+    const qint32 id = add(Lesson{kTue, 1, ivanov, is1, 0, r201, math, w1, 0});
+    show(0, ivanov, kTue);
+    ui::Script s;
+    nazn(w2);
+    EXPECT_EQ(s.messages(), QStringList()) << s.messages().join("\n").toStdString();
+    EXPECT_TRUE(calls.empty()) << "the picker opened";
+    EXPECT_EQ(dump("SELECT ID, IDN, IDA FROM UROKI"),
+              QStringList(QStringLiteral("%1|%2|%3").arg(id).arg(w2).arg(r201)));
 }
 
 // Without the dates that bound them there is nothing to be outside of: a term without its start or end, and a
@@ -1142,6 +1243,118 @@ TEST_F(LessonOps, ADiskWithoutRoomIsToldAsSuchAndWritesNothing) {
         EXPECT_EQ(StatusText(), c.status);
         EXPECT_TRUE(state() == before);
         EXPECT_EQ(DB->transactionLevel(), 0);
+    }
+}
+
+// A table another program renamed while the board was open: the command that reads it stops with the error named,
+// the status bar says what failed, and nothing of the command is written.
+TEST_F(LessonOps, ATableAnotherProgramTookAwayStopsTheCommandAndWritesNothing) {
+    add(Lesson{kTue, 3, petrov, is3, 0, r101, math, wPetrov, 0});
+    add(Lesson{OsnDate(kTue), 2, ivanov, is1, 0, 0, math, w1, 1});  // the main timetable's lesson to restore
+    const State before = state();
+    auto sql = [](const QString& text) {
+        ASSERT_EQ(sqlite3_exec(DB->handle(), text.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    struct Case {
+        const char* name;
+        const char* table;
+        const qint32* group;  // the group column shown, before the table goes, with the lesson number selected
+        int ur;
+        std::function<void()> run;
+        QString check, status;
+    };
+    setRasp("PrZap", false);  // bans without asking for a reason
+    const auto assign = [&] { nazn(w1); };
+    const QString assigned = "назначено ли занятие.", notAssigned = "Ошибка при назначении занятия.";
+    const Case cases[] = {
+        {"assign: the workload", "SPNAGR", &is1, 1, assign, assigned, notAssigned},
+        {"assign: the lessons", "UROKI", &is1, 1, assign, assigned, notAssigned},
+        {"assign: the ban reasons", "SPPRIH", &is1, 1, assign, assigned, notAssigned},
+        {"assign: the holidays", "HOLI", &is1, 1, assign, assigned, notAssigned},
+        {"classroom: the workload", "SPNAGR", &is3, 3, [&] { ChAu(m, picker); }, "заменена ли аудитория.",
+         "Ошибка при замене аудитории."},
+        {"teacher: the lessons", "UROKI", &is3, 3, [&] { ChPr(m, picker); }, "заменен ли преподаватель.",
+         "Ошибка при замене преподавателя."},
+        {"restore: the lessons", "UROKI", &is1, 2, [&] { voss(m, picker); }, "восстановлено ли занятие.",
+         "Ошибка при восстановлении занятия."},
+        {"bans: the lessons", "UROKI", &is1, 1,
+         [&] {
+             m.selFocused = true;
+             selectOnly(m, {m.nv});
+             zapr(m, {});
+         },
+         "установлен ли (снят ли) запрет.", "Ошибка при операциях с запретами."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui::Script s{ui::button(ui::vbOK)};
+        const QString table = QString::fromLatin1(c.table);
+        show(1, *c.group, kTue, c.ur);
+        sql("ALTER TABLE " + table + " RENAME TO " + table + "_AWAY");
+        c.run();
+        sql("ALTER TABLE " + table + "_AWAY RENAME TO " + table);
+        // A command that read the catalog again while the table was away would go on missing it: it is read once
+        // more, as an opening of the file reads it.
+        DB->ExecuteSchema({});
+        EXPECT_TRUE(calls.empty()) << "the picker opened";
+        calls.clear();
+        ASSERT_EQ(s.asked().size(), 1u) << s.messages().join(u'\n').toStdString();
+        EXPECT_TRUE(s.asked()[0].text.startsWith("Произошла непредвиденная ошибка: "))
+            << s.asked()[0].text.toStdString();
+        EXPECT_TRUE(s.asked()[0].text.contains(table)) << s.asked()[0].text.toStdString();
+        EXPECT_TRUE(s.asked()[0].text.endsWith(". Пожалуйста, проверьте, " + c.check))
+            << s.asked()[0].text.toStdString();
+        EXPECT_EQ(s.asked()[0].style, ui::vbCritical);
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+    }
+}
+
+// A drop that fails on a table another program renamed: the status bar says the lesson was not moved (copied),
+// no message interrupts the drag, nothing is written, and the usage log keeps the error.
+TEST_F(LessonOps, AFailedDropLeavesTheErrorInTheUsageLog) {
+    add(Lesson{kTue, 1, ivanov, is1, 0, r101, math, w1, 0});
+    settle();
+    const State before = state();
+    auto sql = [](const QString& text) {
+        ASSERT_EQ(sqlite3_exec(DB->handle(), text.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    const auto passedOver = [&] {
+        return QString::fromUtf8(testutil::readFile(dir_.file(QStringLiteral("logger"))))
+            .split(u'\n', Qt::SkipEmptyParts)
+            .filter(QStringLiteral("Пропущена ошибка"));
+    };
+    struct Case {
+        const char* name;
+        const char* table;
+        bool copy;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"a move meeting no ban reasons' table", "SPPRIH", false, "Занятие не было перемещено."},
+        {"a copy meeting no holidays' table", "HOLI", true, "Занятие не было назначено."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QString::fromLatin1(c.table);
+        show(0, ivanov, kTue, 1);
+        m.DragCopy = c.copy;
+        WriteLog(QString::fromUtf8(c.name));
+        const qsizetype logged = passedOver().size();
+        ui::Script s;
+        sql("ALTER TABLE " + table + " RENAME TO " + table + "_AWAY");
+        DropLesson(m, CellIndex(0, 3, 0), DragSource::Lesson, {}, picker);
+        sql("ALTER TABLE " + table + "_AWAY RENAME TO " + table);
+        EXPECT_TRUE(s.asked().empty()) << s.messages().join(u'\n').toStdString();
+        EXPECT_EQ(StatusText(), c.status);
+        EXPECT_TRUE(state() == before);
+        EXPECT_EQ(DB->transactionLevel(), 0);
+        // The refresh after the failure may pass over the missing table too; the drop's own line is asked for.
+        const QStringList lines = passedOver().mid(logged).filter(QStringLiteral(", шаг lessonops.cpp:"));
+        ASSERT_EQ(lines.size(), 1) << passedOver().mid(logged).join(u'\n').toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("(команда \"") + c.name)) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(table)) << lines[0].toStdString();
     }
 }
 

@@ -137,6 +137,15 @@ TEST_F(Information, AStreamCountsOnceInTheSums) {
     EXPECT_EQ(p.value.at(20), QStringLiteral("8"));
 }
 
+// A column's object the reference book no longer holds (removed since the board was filled) shows no frames.
+TEST_F(Information, AnObjectGoneFromTheReferenceBookShowsNoFrames) {
+    const qint32 gone = teacher(QStringLiteral("Петров"));
+    DB->Execute("DELETE FROM SPPREP WHERE IDP=?", {gone});
+    const PropInfo info = load(0, 0, gone);
+    EXPECT_EQ(info.keys, (std::array<qint32, 4>{gone, 0, 0, 0}));
+    EXPECT_EQ(info.page[1].frameVisible, (std::array<bool, 3>{false, false, false}));
+}
+
 TEST_F(Information, AnEmptyCellShowsOnlyItsColumnsObject) {
     const PropInfo info = load(0, 1, g1);
     EXPECT_EQ(info.keys, (std::array<qint32, 4>{0, g1, 0, 0}));

@@ -120,6 +120,22 @@ TEST_F(LessonOps, PlacingForAnOutsideCallerClearsTheNamedTeacherAndCountsADayAlr
     expectUndoRestoresValues(values, before.workload);
 }
 
+// A lesson of a workload that gave up the slot on a day before the working date no longer counts among that
+// workload's given hours, as a fresh recount of every workload says.
+TEST_F(LessonOps, PlacingForAnOutsideCallerTakesTheClearedLessonOffItsWorkloadsGivenHours) {
+    add(Lesson{kMon, 1, petrov, is1, 0, 0, math, wPetrov, 0});
+    settle();
+    const auto given = [&] { return field("SELECT CUR FROM SPNAGR WHERE IDN=?", "CUR", {wPetrov}).toInt(); };
+    ASSERT_GT(given(), 0);
+    QString sEr;
+    ASSERT_TRUE(Выполнить(w1, 0, 0, kMon, 1, 0, sEr)) << sEr.toStdString();
+    EXPECT_EQ(count("SELECT ID FROM UROKI WHERE IDN=?", {wPetrov}), 0);
+    EXPECT_EQ(given(), 0);
+    const QStringList after = state().workload;
+    settle();
+    EXPECT_EQ(after, state().workload);
+}
+
 // ---- The lesson row ----
 
 // Each command that writes a lesson row fills the columns its row carries: a lesson placed by hand its time and the

@@ -86,6 +86,21 @@ TEST_F(LessonOps, CancellingOnlyEmptyCellsRollsBackAndKeepsTheRedoTail) {
     }
 }
 
+// A mark left on a subgroup line the column no longer shows is no cell to cancel: the whole group's lesson at
+// that hour stays.
+TEST_F(LessonOps, AMarkOnAHiddenSubgroupLineCancelsNothing) {
+    add(Lesson{kTue, 1, ivanov, is1, 0, 0, math, w1, 0});
+    settle();
+    const State before = state();
+    show(1, is1, kTue, 1);
+    ASSERT_FALSE(m.cell(CellIndex(0, 0, 1)).visible);
+    selectOnly(m, {CellIndex(0, 0, 1)});
+    ui::Script s;
+    Otmn(m);
+    EXPECT_EQ(StatusText(), "Занятия не были отмены.");
+    EXPECT_TRUE(state() == before);
+}
+
 TEST_F(LessonOps, TheLockAndTheConfirmationStopTheCancelBeforeAnythingChanges) {
     add(Lesson{kMainTue, 1, ivanov, is1, 0, 0, math, w1, 1});
     add(Lesson{kTue, 1, ivanov, is1, 0, 0, math, w1, 0});

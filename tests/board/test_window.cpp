@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -1580,12 +1581,15 @@ TEST_F(BoardWindow, AReopenedBoardKeepsTheOrderItsWorkloadListWasSortedIn) {
     ASSERT_EQ(groups(b), (QStringList{"Б 13", "Б 12", "Б 11"}));
 
     const QList<frmMain::ChildWindowRecord> records = main_->OpenChildWindows();
+    // The closed board is gone; the one reopened may be given its address again, so it is the pointer kept to the
+    // closed one that tells them apart.
+    const QPointer<frmDocument> closed(b);
     b->parentWidget()->close();
     flushDeletes();
+    ASSERT_TRUE(closed.isNull());
     tick();
     main_->ReopenChildWindows(records);
     auto* again = qobject_cast<frmDocument*>(main_->ActiveChild());
     ASSERT_TRUE(again);
-    ASSERT_NE(again, b);
     EXPECT_EQ(groups(again), (QStringList{"Б 13", "Б 12", "Б 11"}));
 }

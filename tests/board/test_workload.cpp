@@ -191,6 +191,56 @@ TEST_F(Panel, AWholeDayBanMarksEveryLessonAndTheStatus) {
     EXPECT_EQ(r.cells[16].text, QString());  // beyond KolUr
 }
 
+// A single-lesson ban of the counterpart at the selected lesson puts its row among the banned ones; the same ban at
+// another lesson leaves the row free.
+TEST_F(Panel, ACounterpartsBanSortsItsRowOnlyAtTheSelectedLesson) {
+    load(ivanov, g1);
+    add(Lesson{kMonday, 3, 0, g1, 0, 0, 0, 0, 1, true});
+    const struct {
+        int row;  // the selected cell's row (lesson row + 1)
+        const char* status;
+    } cases[] = {{2, "1"}, {0, "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const WorkloadList l = refill(0, ivanov, c.row);
+        ASSERT_EQ(l.rows.size(), 1u);
+        EXPECT_EQ(l.rows[0].key().left(1), QString::fromLatin1(c.status));
+        EXPECT_EQ(l.rows[0].cells[12].fore, kBanColor);
+    }
+}
+
+// A subgroup's workload row is busy when its own subgroup has a lesson at the selected hour, and free beside the
+// other subgroup's.
+TEST_F(Panel, ASubgroupsRowIsBusyOnlyWhenItsOwnSubgroupIsTaken) {
+    load(ivanov, g1, 4, 0, 2);
+    const struct {
+        int takenSubgroup;
+        const char* status;
+    } cases[] = {{2, "2"}, {1, "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.takenSubgroup);
+        DB->Execute("DELETE FROM UROKI");
+        add(Lesson{kMonday, 1, petrov, g1, c.takenSubgroup, r101, physics, 0});
+        const WorkloadList l = refill(0, ivanov);
+        ASSERT_EQ(l.rows.size(), 1u);
+        EXPECT_EQ(l.rows[0].key().left(1), QString::fromLatin1(c.status));
+    }
+}
+
+// A whole-day ban of the counterpart leaves the lesson it has that day in its column: only the free lessons read
+// as none.
+TEST_F(Panel, ACounterpartsWholeDayBanKeepsItsLessonOfTheDay) {
+    load(ivanov, g1);
+    add(Lesson{kMonday, 1, petrov, g1, 0, r101, physics, 0});
+    add(Lesson{kMonday, 255, 0, g1, 0, 0, 0, 0, 1, true});
+    const WorkloadList l = refill(0, ivanov, 2);
+    ASSERT_EQ(l.rows.size(), 1u);
+    const WorkloadRow& r = l.rows[0];
+    EXPECT_EQ(r.cells[10].text, QStringLiteral("Петров "));
+    EXPECT_EQ(r.cells[10].tip, QStringLiteral("Петров, 101, Физика. Запрет у группы: Причина не указана."));
+    EXPECT_EQ(r.cells[11].text, QStringLiteral("\\\\"));
+}
+
 TEST_F(Panel, NineStreamsReuseTheFirstColourAndAStreamKeepsItsColour) {
     for (int s = 1; s <= 9; ++s) load(ivanov, g1, 4, 0, 0, s);
     load(ivanov, g2, 4, 0, 0, 1);
