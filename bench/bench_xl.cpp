@@ -73,6 +73,37 @@ void BM_Read(benchmark::State& state) {
 }
 BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The process's resident peak in kB ("VmHWM:"), -1 where /proc cannot be read.
+long PeakKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// A sheet as wide as a sheet goes, made as a period print of hundreds of groups makes it: a framed block of 12 rows
+// and 21 columns copied and inserted before itself, shifting the blocks already there to the right, until the sheet
+// is full; the inserted cells come into rows whose tail lies to their right.
+void BM_WideSheetOfInsertedBlocks(benchmark::State& state) {
+    constexpr int kBlock = 21;
+    for (auto _ : state) {
+        xl::Application app;
+        xl::Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+        xl::Range first = ws->Range(ws->Cells(4, 2), ws->Cells(15, 1 + kBlock));
+        first.Interior().setColor(0xCCFFFF);
+        for (int i : {xl::xlEdgeLeft, xl::xlEdgeTop, xl::xlEdgeBottom, xl::xlEdgeRight})
+            first.Borders(i).setWeight(xl::xlMedium);
+        for (int r = 4; r <= 15; ++r) ws->Cells(r, 2).setValue(r);
+        first.Copy();
+        for (int n = 1; 1 + kBlock * (n + 1) <= xl::kMaxCols; ++n)
+            ws->Range(ws->Cells(4, 2), ws->Cells(15, 1 + kBlock)).Insert(xl::xlToRight);
+        benchmark::DoNotOptimize(ws);
+    }
+    state.counters["peak_kb"] = static_cast<double>(PeakKb());
+}
+BENCHMARK(BM_WideSheetOfInsertedBlocks)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {

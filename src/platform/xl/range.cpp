@@ -54,11 +54,13 @@ void Worksheet::modifyStyles(const Rect& r, F&& f) {
         return pool.intern(s);
     };
     if (!r.entireRows() && !r.entireColumns()) {
-        for (int row = r.r1; row <= r.r2; ++row)
+        for (int row = r.r1; row <= r.r2; ++row) {
+            touchSpan(row, r.c1, r.c2);
             for (int col = r.c1; col <= r.c2; ++col) {
                 Cell& x = touchCell(row, col);
                 x.style = apply(x.style, row, col);
             }
+        }
         return;
     }
     const int last = std::min(r.r2, int(rows_.size()));
@@ -607,8 +609,7 @@ public:
             // An edge changes the cells of one side: every cell of the block is there afterwards, as a change of
             // the whole block leaves it, but only the side's cells are looked at (a sheet-wide frame is a side of
             // a few hundred cells, not a hundred thousand).
-            for (int row = rect.r1; row <= rect.r2; ++row)
-                for (int col = rect.c1; col <= rect.c2; ++col) ws->touchCell(row, col);
+            for (int row = rect.r1; row <= rect.r2; ++row) ws->touchSpan(row, rect.c1, rect.c2);
             if (index == xlEdgeLeft) changed.c2 = rect.c1;
             if (index == xlEdgeRight) changed.c1 = rect.c2;
             if (index == xlEdgeTop) changed.r2 = rect.r1;

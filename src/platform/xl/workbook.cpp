@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <map>
 
 #include "platform/compat/vberror.h"
 #include "platform/shell/opener.h"
@@ -185,9 +187,10 @@ void Application::setVisible(bool on) {
                 // Logged, not told: every caller shows a book after its save, and one whose save failed (a full
                 // disk) has told the user already that the book was not written; a second message would only
                 // repeat it. The log keeps why the book did not come up.
-                shell::LogNotOpened(QStringLiteral("Книга \"") + wb->title_ +
-                                    QStringLiteral("\" не показана: не удалось записать её копию во временную папку. ") +
-                                    e.description());
+                shell::LogNotOpened(
+                    QStringLiteral("Книга \"") + wb->title_ +
+                    QStringLiteral("\" не показана: не удалось записать её копию во временную папку. ") +
+                    e.description());
                 continue;
             }
         }
@@ -230,13 +233,27 @@ void Application::pasteClip(const Clip& clip, Worksheet& dest, int row, int colu
     const bool samePool = &from == &to;
     auto styleId = [&](uint32_t id) { return samePool ? id : to.intern(from.at(id)); };
 
+    // The clip's cells come into each row of the place in one pass (rows of a wide sheet are long).
+    std::map<int, std::vector<int>> cols;
+    for (const auto& [off, c] : clip.cells)
+        if (formats || !std::holds_alternative<std::monostate>(c.value))
+            cols[t.r1 + off.first].push_back(t.c1 + off.second);
+    const auto touchRows = [&] {
+        for (auto& [r, cs] : cols) {
+            std::sort(cs.begin(), cs.end());
+            cs.erase(std::unique(cs.begin(), cs.end()), cs.end());
+            dest.touchCells(r, cs);
+        }
+    };
     if (values && formats) {
         dest.clearBlock(t, true, true);
+        touchRows();
         dest.merges_.removeIntersecting(t, [&](const Rect& m) { return t.contains(m); });
         for (const auto& [off, c] : clip.cells)
             dest.setCell(t.r1 + off.first, t.c1 + off.second, c.value, styleId(c.style));
     } else if (values) {
         dest.clearBlock(t, true, false);
+        touchRows();
         for (const auto& [off, c] : clip.cells) {
             if (std::holds_alternative<std::monostate>(c.value)) continue;
             dest.touchCell(t.r1 + off.first, t.c1 + off.second).value = c.value;
@@ -244,6 +261,7 @@ void Application::pasteClip(const Clip& clip, Worksheet& dest, int row, int colu
     } else {
         dest.clearBlock(t, false, true);
         dest.merges_.removeIntersecting(t, [&](const Rect& m) { return t.contains(m); });
+        touchRows();
         for (const auto& [off, c] : clip.cells)
             dest.touchCell(t.r1 + off.first, t.c1 + off.second).style = styleId(c.style);
     }

@@ -341,6 +341,11 @@ private:
     };
 
     Cell& touchCell(int r, int c);
+    // Makes the cells of columns `cols` (ascending) of row r exist in one pass over the row, as touchCell makes
+    // each: a block filled into a row that holds cells to its right would otherwise move the row's tail once per
+    // cell (a period print pastes hundreds of blocks into rows thousands of cells long).
+    void touchCells(int r, const std::vector<int>& cols);
+    void touchSpan(int r, int c1, int c2);
     RowData& rowData(int r);
     // Gives every cell of the block (and, for whole rows or columns, their own formats) the
     // style that f makes of its present style at that place.

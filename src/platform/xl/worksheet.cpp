@@ -2,6 +2,7 @@
 // cells that inserting and deleting do.
 #include <QRegularExpression>
 #include <algorithm>
+#include <numeric>
 
 #include "platform/compat/vberror.h"
 #include "workbook.h"
@@ -266,6 +267,44 @@ Cell& Worksheet::touchCell(int r, int c) {
     return it->cell;
 }
 
+void Worksheet::touchCells(int r, const std::vector<int>& cols) {
+    if (cols.empty()) return;
+    auto& cells = rowData(r).cells;
+    const auto byCol = [](const Entry& e, int col) { return e.col < col; };
+    const size_t from = size_t(std::lower_bound(cells.begin(), cells.end(), cols.front(), byCol) - cells.begin());
+    size_t missing = 0;
+    for (auto it = cells.begin() + qsizetype(from); int c : cols) {
+        it = std::lower_bound(it, cells.end(), c, byCol);
+        if (it == cells.end() || it->col != c) ++missing;
+    }
+    if (missing == 0) return;
+    // The row grows in place and its tail is merged with the new cells from the back, so each entry moves once and
+    // no second row is allocated.
+    const RowInfo& ri = rowInfo(r);
+    const uint32_t rowStyle = ri.hasStyle ? ri.style : 0;
+    const bool hasRowStyle = ri.hasStyle;
+    size_t read = cells.size();
+    cells.resize(cells.size() + missing);
+    size_t write = cells.size();
+    for (auto k = cols.rbegin(); k != cols.rend() && write > read; ++k) {
+        const int c = *k;
+        while (read > from && cells[read - 1].col > c) cells[--write] = std::move(cells[--read]);
+        if (read > from && cells[read - 1].col == c) {
+            cells[--write] = std::move(cells[--read]);
+            continue;
+        }
+        // A new cell has the look its place shows: its row's format, or its column's.
+        cells[--write] = Entry{c, Cell{{}, hasRowStyle ? rowStyle : colInfo(c).style}};
+    }
+}
+
+void Worksheet::touchSpan(int r, int c1, int c2) {
+    if (c1 > c2) return;
+    std::vector<int> cols(size_t(c2 - c1 + 1));
+    std::iota(cols.begin(), cols.end(), c1);
+    touchCells(r, cols);
+}
+
 void Worksheet::setCell(int r, int c, const CellValue& v, uint32_t style) {
     Cell& x = touchCell(r, c);
     x.value = v;
@@ -493,8 +532,10 @@ void Worksheet::insertBlock(const Rect& r, bool down) {
             forEachCell({r.r1, r.c1 - 1, r.r2, r.c1 - 1}, [&](int row, int, const Cell& x) {
                 if (x.style != 0) left.emplace_back(row, x.style);
             });
-            for (auto [row, st] : left)
+            for (auto [row, st] : left) {
+                touchSpan(row, r.c1, r.c2);
                 for (int c = r.c1; c <= r.c2; ++c) touchCell(row, c).style = st;
+            }
             if (r.entireColumns())
                 for (int c = r.c1; c <= r.c2; ++c) colInfoRef(c).style = colInfo(r.c1 - 1).style;
         }
