@@ -1318,3 +1318,64 @@ TEST(XlModel, PastesAtTheSheetsEdgeAndOfValuesAlone) {
     EXPECT_TRUE(ws->Cells(1, 4).Font().Italic());
     EXPECT_EQ(ws->Cells(2, 4).Value(), QVariant(6.0));
 }
+
+// A block coloured, framed or pasted into a row that already holds cells inside it and to its right: every cell of
+// the block takes the change over the look its row gives it, the values already there stay where they were, and
+// nothing outside the block moves or changes (the cells come into the row in one pass, merged with those there).
+TEST(Model, ABlockIntoARowWithCellsInsideAndBeyondItKeepsEveryValueInItsPlace) {
+    const struct {
+        const char* what;
+        std::function<void(Worksheet*)> act;  // on C1:H1 (columns 3 to 8)
+        bool coloured;                        // C1:H1 takes the colour of the source
+        bool pastedValues;                    // C1:H1 holds the source's values afterwards
+    } cases[] = {
+        {"coloured", [](Worksheet* ws) { ws->Range("C1:H1").Interior().setColorIndex(6); }, true, false},
+        {"framed", [](Worksheet* ws) { ws->Range("C1:H1").Borders(xlEdgeBottom).setWeight(xlMedium); }, false, false},
+        {"pasted whole",
+         [](Worksheet* ws) {
+             ws->Range("C3:H3").Copy();
+             ws->Cells(1, 3).PasteSpecial(xlPasteAll);
+         },
+         true, true},
+        {"pasted as formats",
+         [](Worksheet* ws) {
+             ws->Range("C3:H3").Copy();
+             ws->Cells(1, 3).PasteSpecial(xlPasteFormats);
+         },
+         true, false},
+        {"pasted as values",
+         [](Worksheet* ws) {
+             ws->Range("C3:H3").Copy();
+             ws->Cells(1, 3).PasteSpecial(xlPasteValues);
+         },
+         false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Application app;
+        Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+        for (int col : {1, 4, 6, 10, 200}) ws->Cells(1, col).setValue(col);
+        for (int col = 3; col <= 8; ++col) ws->Cells(3, col).setValue(QStringLiteral("и%1").arg(col));
+        ws->Range("C3:H3").Interior().setColorIndex(6);
+        ws->Rows(1).Font().setBold(true);
+        c.act(ws);
+        const bool sourceLook = std::string(c.what) == "pasted whole" || std::string(c.what) == "pasted as formats";
+        for (int col = 1; col <= 12; ++col) {
+            SCOPED_TRACE(col);
+            const bool inside = col >= 3 && col <= 8;
+            const QVariant v = ws->Cells(1, col).Value();
+            if (inside && c.pastedValues)
+                EXPECT_EQ(v.toString(), QStringLiteral("и%1").arg(col));
+            else if (col == 1 || col == 4 || col == 6 || col == 10)
+                EXPECT_EQ(v.toInt(), col);
+            else
+                EXPECT_FALSE(v.isValid() && !v.toString().isEmpty()) << v.toString().toStdString();
+            EXPECT_EQ(ws->Cells(1, col).Interior().ColorIndex(), inside && c.coloured ? 6 : xlColorIndexNone);
+            EXPECT_EQ(ws->Cells(1, col).Font().Bold(), !(inside && sourceLook));
+            if (std::string(c.what) == "framed") {
+                EXPECT_EQ(ws->Cells(1, col).Borders(xlEdgeBottom).LineStyle() != xlNone, inside);
+            }
+        }
+        EXPECT_EQ(ws->Cells(1, 200).Value().toInt(), 200);
+    }
+}
