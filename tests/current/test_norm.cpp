@@ -1,8 +1,8 @@
 // Lessons beyond the norm, placed counts and the timetable lookups.
-#include <sqlite3.h>
 
 #include "calc_fixture.h"
 #include "current/calc.h"
+#include "failnextupdate.h"
 #include "current/workingstate.h"
 #include "override.h"
 
@@ -149,26 +149,10 @@ TEST_F(NormTest, AMarkingFailedAtTheLessonsIsTakenBackLoggedAndDoneRowByRow) {
         addLesson(beyond, monday.addDays(j), 1, 1);
         addLesson(within, monday.addDays(j), 2, 1);
     }
-    // Fails the first write to the lessons it meets, and no other: a count of the test's, outside the file's
-    // transactions, which the rollback does not reset.
-    static int failuresLeft = 0;
-    failuresLeft = 1;
-    ASSERT_EQ(sqlite3_create_function(
-                  DB->handle(), "fail_once", 0, SQLITE_UTF8, nullptr,
-                  [](sqlite3_context* ctx, int, sqlite3_value**) {
-                      sqlite3_result_int(ctx, failuresLeft > 0);
-                      if (failuresLeft > 0) --failuresLeft;
-                  },
-                  nullptr, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(DB->handle(),
-                           "CREATE TEMP TRIGGER fail_marking BEFORE UPDATE ON main.UROKI WHEN fail_once() "
-                           "BEGIN SELECT RAISE(ABORT, 'сбой записи'); END;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_TRUE(testutil::RefuseNextUpdates("main.UROKI"));
     const qint64 logBefore = testutil::readFile(dir_.file("logger")).size();
     MarkBeyondNorm();
-    EXPECT_EQ(failuresLeft, 0) << "the marking never wrote to the lessons";
+    EXPECT_EQ(testutil::UpdatesToRefuse(), 0) << "the marking never wrote to the lessons";
     EXPECT_EQ(DB->transactionLevel(), 0);
     EXPECT_EQ(workload(beyond, "NAZNA").toInt(), 2);
     EXPECT_EQ(workload(within, "NAZNA").toInt(), 2);

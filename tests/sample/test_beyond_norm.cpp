@@ -1,7 +1,6 @@
 // Marking the lessons beyond the norm at every opening: set-based, with the result of the row-by-row recount.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
 
 #include <QDate>
 #include <QFile>
@@ -10,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "current/calc.h"
+#include "failnextupdate.h"
 #include "current/workingstate.h"
 #include "data/globals.h"
 #include "platform/db/db.h"
@@ -170,26 +170,10 @@ TEST_F(BeyondNorm, AMarkingTheEngineFailsIsUndoneLoggedAndDoneRowByRow) {
     const QStringList expected = marks();
 
     openAs(failing);
-    // Fails the first write to the workload it meets, and no other: a flag of the test's, outside the file's
-    // transactions, which the rollback does not reset.
-    static int failuresLeft = 0;
-    failuresLeft = 1;
-    ASSERT_EQ(sqlite3_create_function(
-                  DB->handle(), "fail_once", 0, SQLITE_UTF8, nullptr,
-                  [](sqlite3_context* ctx, int, sqlite3_value**) {
-                      sqlite3_result_int(ctx, failuresLeft > 0);
-                      if (failuresLeft > 0) --failuresLeft;
-                  },
-                  nullptr, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(DB->handle(),
-                           "CREATE TEMP TRIGGER fail_marking BEFORE UPDATE ON SPNAGR WHEN fail_once() "
-                           "BEGIN SELECT RAISE(ABORT, 'сбой записи'); END;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_TRUE(testutil::RefuseNextUpdates("SPNAGR"));
     const qint64 logBefore = QFileInfo(dir_->file("logger")).size();
     MarkBeyondNorm();
-    EXPECT_EQ(failuresLeft, 0) << "the set-based marking never reached the workload";
+    EXPECT_EQ(testutil::UpdatesToRefuse(), 0) << "the set-based marking never reached the workload";
     EXPECT_EQ(DB->transactionLevel(), 0);
     EXPECT_EQ(marks(), expected);
     QFile log(dir_->file("logger"));
