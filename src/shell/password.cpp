@@ -55,9 +55,6 @@ bool VerifyPassword(const QString& text, const QString& stored) {
     if (!salt || !hash || salt.decoded.isEmpty() || hash.decoded.size() != kHashBytes) return false;
     const QByteArray typed = derive(text.toUtf8(), salt.decoded, iterations);
     if (typed.size() != kHashBytes) return false;
-    // The stand-in of a comparison the library lacks answers 0, which reads as "equal": without the function no
-    // password passes (the usage log names it).
-    if (!crypto::CryptoLibrary().function("CRYPTO_memcmp")) return false;
     return CRYPTO_memcmp(typed.constData(), hash.decoded.constData(), kHashBytes) == 0;
 }
 

@@ -13,7 +13,16 @@ namespace {
 QStringList g_logged;
 void keepLine(const QString& line) { g_logged << line; }
 
+lazylib::Library g_maths("libm.so.6", "библиотека вычислений");
+
 }  // namespace
+
+// Two functions the maths library does not give, as a library's header would declare them: one whose failure the
+// library tells by a value of its own, one whose failure is 0.
+extern "C" int rasp_absent_close(int handle);
+extern "C" int rasp_absent_count(int handle);
+LAZYLIB_FUNCTION_OR(g_maths, int, rasp_absent_close, (int handle), (handle), -7)
+LAZYLIB_FUNCTION(g_maths, int, rasp_absent_count, (int handle), (handle))
 
 TEST(LazyLibrary, AMissingLibraryIsToldOnEveryWayItIsAskedFor) {
     lazylib::Library missing("libraspmissing.so.0", "библиотека проб");
@@ -74,4 +83,16 @@ TEST(LazyLibrary, AFunctionTheLoadedLibraryLacksIsToldAndTheFileStays) {
     maths.setFileName("libraspmissing.so.0");
     EXPECT_STREQ(maths.fileName(), "libm.so.6");
     EXPECT_TRUE(maths.loadOrLog());
+}
+
+// A stand-in whose function the library lacks answers the library's own failure, not 0 (a close or a write that
+// would read as done), or a value-initialised result where that is the failure; either way the log names it.
+TEST(LazyLibrary, AStandInWithoutItsFunctionAnswersTheLibrarysFailure) {
+    lazylib::setLogSink(&keepLine);
+    const auto noSink = qScopeGuard([] { lazylib::setLogSink(nullptr); });
+    g_logged.clear();
+    EXPECT_EQ(rasp_absent_close(3), -7);
+    EXPECT_EQ(rasp_absent_count(3), 0);
+    EXPECT_EQ(g_logged, (QStringList{QStringLiteral("Функция rasp_absent_close не найдена в libm.so.6"),
+                                     QStringLiteral("Функция rasp_absent_count не найдена в libm.so.6")}));
 }

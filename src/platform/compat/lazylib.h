@@ -66,16 +66,21 @@ T nothing() {
 
 // A stand-in for the function `name` of `library` (a lazylib::Library), declared by the library's own header, which
 // the file that uses this includes: its parameters (with their names) and the arguments that pass them on. A
-// function the library does not give returns a value-initialised result (null, 0) after its line in the log.
-#define LAZYLIB_FUNCTION(library, result, name, params, args)                                                  \
-    extern "C" result name params {                                                                             \
-        using Fn = decltype(&::name);                                                                            \
-        static std::atomic<Fn> found{nullptr};                                                                  \
-        Fn real = found.load(std::memory_order_acquire);                                                         \
-        if (!real) {                                                                                             \
-            real = reinterpret_cast<Fn>(::lazylib::detail::resolve(library, #name));                             \
-            if (!real) return ::lazylib::detail::nothing<result>();                                              \
-            found.store(real, std::memory_order_release);                                                        \
-        }                                                                                                        \
-        return real args;                                                                                        \
+// function the library does not give returns `missing` after its line in the log: the library's own failure value
+// where its success is 0 (a close, a write, a comparison), so that no caller reads a missing function as done.
+#define LAZYLIB_FUNCTION_OR(library, result, name, params, args, missing)            \
+    extern "C" result name params {                                                  \
+        using Fn = decltype(&::name);                                                \
+        static std::atomic<Fn> found{nullptr};                                       \
+        Fn real = found.load(std::memory_order_acquire);                             \
+        if (!real) {                                                                 \
+            real = reinterpret_cast<Fn>(::lazylib::detail::resolve(library, #name)); \
+            if (!real) return missing;                                               \
+            found.store(real, std::memory_order_release);                            \
+        }                                                                            \
+        return real args;                                                            \
     }
+
+// The same where the value-initialised result (null, 0, nothing) is the library's failure.
+#define LAZYLIB_FUNCTION(library, result, name, params, args) \
+    LAZYLIB_FUNCTION_OR(library, result, name, params, args, ::lazylib::detail::nothing<result>())

@@ -22,7 +22,7 @@ lazylib::Library& cryptoLibrary = crypto::CryptoLibrary();
 LAZYLIB_FUNCTION(cryptoLibrary, int, RAND_bytes, (unsigned char *buf, int num), (buf, num))
 LAZYLIB_FUNCTION(cryptoLibrary, int, PKCS5_PBKDF2_HMAC, (const char *pass, int passlen, const unsigned char *salt, int saltlen, int iter, const EVP_MD *digest, int keylen, unsigned char *out), (pass, passlen, salt, saltlen, iter, digest, keylen, out))
 LAZYLIB_FUNCTION(cryptoLibrary, const EVP_MD*, EVP_sha256, (), ())
-LAZYLIB_FUNCTION(cryptoLibrary, int, CRYPTO_memcmp, (const void *in_a, const void *in_b, size_t len), (in_a, in_b, len))
+LAZYLIB_FUNCTION_OR(cryptoLibrary, int, CRYPTO_memcmp, (const void *in_a, const void *in_b, size_t len), (in_a, in_b, len), 1)
 LAZYLIB_FUNCTION(cryptoLibrary, const EVP_CIPHER*, EVP_aes_256_gcm, (), ())
 LAZYLIB_FUNCTION(cryptoLibrary, EVP_CIPHER_CTX*, EVP_CIPHER_CTX_new, (), ())
 LAZYLIB_FUNCTION(cryptoLibrary, void, EVP_CIPHER_CTX_free, (EVP_CIPHER_CTX *c), (c))
