@@ -18,7 +18,29 @@ namespace planner {
 
 struct Repair {
     struct Lesson {
-        int item = 0, slot = 0;
+        int item = 0, slot = 0, type = 0;  // type: the item's classroom type, which the slot walk asks of each clash
+    };
+    // The lessons that placing one lesson displaces, in the order found: at most the two of its group's slot, its
+    // teacher's, its classroom's, one of its classroom type and one of its row on the day. A step finds such a list
+    // at every slot, so it lives in place, without the heap, and a lesson found twice is told by comparing with the
+    // few before it.
+    struct Displaced {
+        std::array<int, 6> v{};
+        int n = 0;
+        void clear() { n = 0; }
+        bool has(int u) const {
+            for (int i = 0; i < n; ++i)
+                if (v[i] == u) return true;
+            return false;
+        }
+        void add(int u) {
+            if (u != 0 && !has(u)) v[n++] = u;
+        }
+        const int* begin() const { return v.data(); }
+        const int* end() const { return v.data() + n; }
+        size_t size() const { return static_cast<size_t>(n); }
+        bool empty() const { return n == 0; }
+        int operator[](size_t i) const { return v[i]; }
     };
     int S = 0, D = 0;
     std::vector<Lesson> lessons;                // 1..count; 0 unused
@@ -35,7 +57,7 @@ struct Repair {
     std::vector<int> weight;                    // x → how often a lesson of it waited to be placed
     std::vector<std::pair<int, int>> tabu;      // recent (lesson's item, slot) choices that displaced others
     size_t tabuNext = 0;
-    std::vector<int> conflicts;
+    Displaced conflicts;
     std::vector<int> dayOf;  // slot → its day
     bool anyPartner = false;  // a subgroup-1 lesson beside any further subgroup of its subject, else its partner
     quint64 seed = 20261213;
@@ -49,6 +71,7 @@ struct Repair {
     // n draws whose values nobody reads, in one step: seed · kMul^n + the sum of kAdd · kMul^i (i < n), modulo 2^64.
     std::vector<std::pair<quint64, quint64>> skipBy{{1, 0}};
     void skip(int n) {
+        if (n == 0) return;
         while (static_cast<int>(skipBy.size()) <= n) {
             const auto [mul, add] = skipBy.back();
             skipBy.push_back({mul * kMul, add * kMul + kAdd});
@@ -116,7 +139,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
                 if (const int q = partnerPosition(g, x, p); q > 0) r->partner[x] = s.GroupItems(g, q);
             for (int k = 0; k < s.Items(ItemLeft, x); ++k) {
                 r->itemLessons[x].push_back(static_cast<int>(r->lessons.size()));
-                r->lessons.push_back({x, 0});
+                r->lessons.push_back({x, 0, s.Items(ItemType, x)});
             }
         }
     r->whereUnplaced.assign(r->lessons.size(), -1);
@@ -210,18 +233,15 @@ struct Cells {
         if (groupShut[h] || teacherShut[h] || typeCap[h] <= 0) return false;
         if (a > 0 && roomShut[h]) return false;
         if (s.ItemDay(x, 0) <= 0) return false;
-        const auto add = [&c](int v) {
-            if (v != 0 && std::find(c.begin(), c.end(), v) == c.end()) c.push_back(v);
-        };
         const auto& cell = groupCell[h];
         if (cell[0] != 0) {
             if (cell[1] != 0 || !pair(x, r.lessons[cell[0]].item)) {
-                add(cell[0]);
-                add(cell[1]);
+                c.add(cell[0]);
+                c.add(cell[1]);
             }
         }
-        add(teacherCell[h]);
-        if (a > 0) add(roomCell[h]);
+        c.add(teacherCell[h]);
+        if (a > 0) c.add(roomCell[h]);
         return true;
     }
 
@@ -229,11 +249,14 @@ struct Cells {
     // counted), when the type has no classroom left for u; 0 when it has one. Every lesson of the clashes is at h,
     // so those of the type among them are those the pick passes over.
     int typeDraws(int h) const {
-        const auto& ofType = r.typeLessons[r.at(askedType, h)];
+        const size_t at = r.at(askedType, h);
+        const int ofType = static_cast<int>(r.typeLessons[at].size()), cap = r.typeCap[at];
+        // Fewer lessons of the type than its classrooms: one is left whatever the clashes free.
+        if (ofType < cap) return 0;
         int freed = 0;
-        for (const int v : r.conflicts) freed += s.Items(ItemType, r.lessons[v].item) == askedType;
-        const int draws = static_cast<int>(ofType.size()) - freed;
-        return draws >= r.typeCap[r.at(askedType, h)] ? draws : 0;
+        for (const int v : r.conflicts) freed += r.lessons[v].type == askedType;
+        const int draws = ofType - freed;
+        return draws >= cap ? draws : 0;
     }
 
     // A slot whose clashes alone cost more than the best one so far is passed over; the type pick's draws are
@@ -245,15 +268,12 @@ struct Cells {
     void forTypeAndDay(int h) {
         const int x = askedItem, ty = askedType;
         auto& c = r.conflicts;
-        const auto add = [&c](int v) {
-            if (v != 0 && std::find(c.begin(), c.end(), v) == c.end()) c.push_back(v);
-        };
         // A classroom of the type: when none is left besides those freed already, one more lesson of it goes.
         if (typeDraws(h) > 0) {
             int pick = 0, seen = 0;
             for (const int v : r.typeLessons[r.at(ty, h)])
-                if (std::find(c.begin(), c.end(), v) == c.end() && r.below(++seen) == 0) pick = v;
-            add(pick);
+                if (!c.has(v) && r.below(++seen) == 0) pick = v;
+            c.add(pick);
         }
         // The row's cap on the day: one of its lessons there goes.
         const int d = day(h);
@@ -261,9 +281,8 @@ struct Cells {
         for (const int v : c) onDay -= r.lessons[v].item == x && day(r.lessons[v].slot) == d;
         if (onDay >= s.ItemDay(x, 0))
             for (const int v : r.itemLessons[x])
-                if (r.lessons[v].slot != 0 && day(r.lessons[v].slot) == d &&
-                    std::find(c.begin(), c.end(), v) == c.end()) {
-                    add(v);
+                if (r.lessons[v].slot != 0 && day(r.lessons[v].slot) == d && !c.has(v)) {
+                    c.add(v);
                     break;
                 }
     }
@@ -274,7 +293,7 @@ struct Cells {
 int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
     Cells cells{r, s, geo_.CycleSlots};
     int best = 0;
-    std::vector<int> bestConflicts;
+    Repair::Displaced bestConflicts;
     for (qint64 step = 0; step < budget && !r.unplaced.empty(); ++step, ++r.steps) {
         if ((r.steps & 255) == 0 && !TimeCheck()) return 2;
         const int u = r.unplaced[r.below(static_cast<int>(r.unplaced.size()))];
