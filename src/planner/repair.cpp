@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
 
 #include "planner/builder.h"
 #include "planner/steps.h"
@@ -57,6 +58,12 @@ struct Repair {
     std::vector<int> weight;                    // x → how often a lesson of it waited to be placed
     std::vector<std::pair<int, int>> tabu;      // recent (lesson's item, slot) choices that displaced others
     size_t tabuNext = 0;
+    std::vector<unsigned char> tabuHeld;        // (x, h): how many entries of the tabu list hold it
+    // x → the slots where its lessons may go at all (its group, teacher and own classroom free before the search, a
+    // classroom of its type left, a lesson a day allowed): openSlots[openFrom[x] .. openFrom[x + 1]), ascending.
+    // None of it changes during the search, so a step walks that list and not every slot of the cycle.
+    std::vector<int> openFrom, openSlots;
+    std::vector<int> everySlot;  // 1..S
     Displaced conflicts;
     std::vector<int> dayOf;  // slot → its day
     bool anyPartner = false;  // a subgroup-1 lesson beside any further subgroup of its subject, else its partner
@@ -79,6 +86,24 @@ struct Repair {
         seed = seed * skipBy[n].first + skipBy[n].second;
     }
     size_t at(int who, int h) const { return static_cast<size_t>(who) * (S + 1) + h; }
+
+    // The slots a step walks for a lesson of item x: those open to it, or (`open` false) every slot.
+    std::span<const int> slotsOf(int x, bool open) const {
+        if (!open) return everySlot;
+        return std::span<const int>(openSlots).subspan(openFrom[x], openFrom[x + 1] - openFrom[x]);
+    }
+    // Whether (x, h) is on the tabu list: by its count, or (`counted` false) by reading the list.
+    bool inTabu(int x, int h, bool counted) const {
+        if (counted) return tabuHeld[at(x, h)] != 0;
+        return std::find(tabu.begin(), tabu.end(), std::make_pair(x, h)) != tabu.end();
+    }
+    void pushTabu(int x, int h) {
+        auto& entry = tabu[tabuNext];
+        tabuHeld[at(entry.first, entry.second)] -= 1;
+        entry = {x, h};
+        tabuHeld[at(x, h)] += 1;
+        tabuNext = (tabuNext + 1) % tabu.size();
+    }
 };
 
 namespace {
@@ -93,6 +118,28 @@ void markPlaced(Repair& r, int u) {
     r.unplaced[i] = r.unplaced.back();
     r.unplaced.pop_back();
     r.whereUnplaced[u] = -1;
+}
+
+// Whether a lesson of item x may go at slot h at all, by the repair's tables that stay as the search found them.
+bool openTo(const Repair& r, const WorkData& s, int x, int h) {
+    const int a = s.Items(ItemRoom, x);
+    return !r.groupShut[r.at(s.Items(ItemGroup, x), h)] && !r.teacherShut[r.at(s.Items(ItemTeacher, x), h)] &&
+           r.typeCap[r.at(s.Items(ItemType, x), h)] > 0 && (a == 0 || !r.roomShut[r.at(a, h)]) && s.ItemDay(x, 0) > 0;
+}
+
+// Lists the slots open to each item that has lessons to place.
+void listOpenSlots(Repair& r, const WorkData& s) {
+    r.everySlot.resize(r.S);
+    for (int h = 1; h <= r.S; ++h) r.everySlot[h - 1] = h;
+    r.openFrom.assign(s.ItemCount + 2, 0);
+    r.openSlots.clear();
+    for (int x = 1; x <= s.ItemCount; ++x) {
+        r.openFrom[x] = static_cast<int>(r.openSlots.size());
+        if (!r.itemLessons[x].empty())
+            for (int h = 1; h <= r.S; ++h)
+                if (openTo(r, s, x, h)) r.openSlots.push_back(h);
+    }
+    r.openFrom[s.ItemCount + 1] = static_cast<int>(r.openSlots.size());
 }
 
 }  // namespace
@@ -145,6 +192,9 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
     r->whereUnplaced.assign(r->lessons.size(), -1);
     for (int u = 1; u < static_cast<int>(r->lessons.size()); ++u) markUnplaced(*r, u);
     r->tabu.assign(16, {0, 0});
+    r->tabuHeld.assign(static_cast<size_t>(s.ItemCount + 1) * (S + 1), 0);
+    r->tabuHeld[r->at(0, 0)] = static_cast<unsigned char>(r->tabu.size());
+    listOpenSlots(*r, s);
     return r;
 }
 
@@ -204,14 +254,15 @@ struct Cells {
 
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
     bool displaced(int u, int h) {
-        if (!clashes(u, h)) return false;
+        ask(u);
+        if (shut(h)) return false;
+        clashes(h);
         forTypeAndDay(h);
         return true;
     }
 
-    // The first part of displaced(): the lessons in the way of u's group, teacher and classroom at h, into
-    // r.conflicts; false when h is shut for it. What forTypeAndDay() adds only raises the cost.
-    bool clashes(int u, int h) {
+    // The lesson the questions after it are about.
+    void ask(int u) {
         if (u != asked) {
             asked = u;
             askedItem = r.lessons[u].item;
@@ -227,12 +278,21 @@ struct Cells {
             roomCell = askedRoom > 0 ? &r.roomCell[r.at(askedRoom, 0)] : nullptr;
             typeCap = &r.typeCap[r.at(askedType, 0)];
         }
+    }
+
+    // Whether h is shut for the lesson asked about (see openTo()).
+    bool shut(int h) const {
+        if (groupShut[h] || teacherShut[h] || typeCap[h] <= 0) return true;
+        if (askedRoom > 0 && roomShut[h]) return true;
+        return s.ItemDay(askedItem, 0) <= 0;
+    }
+
+    // The first part of displaced(), at a slot open to the lesson asked about: the lessons in the way of its
+    // group, teacher and classroom at h, into r.conflicts. What forTypeAndDay() adds only raises the cost.
+    void clashes(int h) {
         const int x = askedItem, a = askedRoom;
         auto& c = r.conflicts;
         c.clear();
-        if (groupShut[h] || teacherShut[h] || typeCap[h] <= 0) return false;
-        if (a > 0 && roomShut[h]) return false;
-        if (s.ItemDay(x, 0) <= 0) return false;
         const auto& cell = groupCell[h];
         if (cell[0] != 0) {
             if (cell[1] != 0 || !pair(x, r.lessons[cell[0]].item)) {
@@ -242,7 +302,6 @@ struct Cells {
         }
         c.add(teacherCell[h]);
         if (a > 0) c.add(roomCell[h]);
-        return true;
     }
 
     // The lessons of u's classroom type at h that the type pick would draw among (those of the clashes not
@@ -300,8 +359,10 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         const int x = r.lessons[u].item;
         r.weight[x] += 1;
         int bestCost = -1, ties = 0;
-        for (int h = 1; h <= r.S; ++h) {
-            if (!cells.clashes(u, h)) continue;
+        cells.ask(u);
+        for (const int h : r.slotsOf(x, repairKept_)) {
+            if (!repairKept_ && cells.shut(h)) continue;
+            cells.clashes(h);
             // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
             // closer to what the post-pass can tidy.
             const int late = r.dayOf[h] != r.dayOf[h - 1] || cells.groupCell[h - 1][0] != 0 ? 0 : 1;
@@ -317,7 +378,7 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
             for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += r.weight[r.lessons[r.conflicts[i]].item];
             cost = cost * 2 + late;
             if (bestCost >= 0 && cost > bestCost) continue;
-            if (cost > 0 && std::find(r.tabu.begin(), r.tabu.end(), std::make_pair(x, h)) != r.tabu.end()) continue;
+            if (cost > 0 && r.inTabu(x, h, repairKept_)) continue;
             if (cost < bestCost || bestCost < 0) {
                 bestCost = cost;
                 ties = 0;
@@ -335,15 +396,16 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
                 bestConflicts = r.conflicts;
             }
         }
-        if (bestCost < 0) continue;
+        if (bestCost < 0) {
+            repairStepped(u, 0, {});
+            continue;
+        }
         const int h = best;
         if (!bestConflicts.empty()) keepRepairBest(r);
         for (const int v : bestConflicts) cells.take(v);
         cells.put(u, h);
-        if (!bestConflicts.empty()) {
-            r.tabu[r.tabuNext] = {x, h};
-            r.tabuNext = (r.tabuNext + 1) % r.tabu.size();
-        }
+        if (!bestConflicts.empty()) r.pushTabu(x, h);
+        repairStepped(u, h, std::span<const int>(bestConflicts.begin(), bestConflicts.size()));
     }
     return r.unplaced.empty() ? 1 : 0;
 }
