@@ -165,6 +165,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
     r->partner.assign(s.ItemCount + 1, 0);
     r->position.assign(s.ItemCount + 1, 0);
     r->weight.assign(s.ItemCount + 1, 1);
+    r->weight[0] = 0;  // of lesson 0, which stands for none in the sums of a slot's clashes
     r->anyPartner = anyPartner_;
     for (int h = 1; h <= S; ++h) {
         for (int g = 1; g <= s.GroupCount; ++g)
@@ -251,6 +252,7 @@ struct Cells {
     const char *groupShut = nullptr, *teacherShut = nullptr, *roomShut = nullptr;
     const int *typeCap = nullptr, *teacherCell = nullptr, *roomCell = nullptr;
     const std::array<int, 2>* groupCell = nullptr;
+    const std::vector<int>* typeLessons = nullptr;
 
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
     bool displaced(int u, int h) {
@@ -277,6 +279,7 @@ struct Cells {
             roomShut = askedRoom > 0 ? &r.roomShut[r.at(askedRoom, 0)] : nullptr;
             roomCell = askedRoom > 0 ? &r.roomCell[r.at(askedRoom, 0)] : nullptr;
             typeCap = &r.typeCap[r.at(askedType, 0)];
+            typeLessons = &r.typeLessons[r.at(askedType, 0)];
         }
     }
 
@@ -287,40 +290,68 @@ struct Cells {
         return s.ItemDay(askedItem, 0) <= 0;
     }
 
-    // The first part of displaced(), at a slot open to the lesson asked about: the lessons in the way of its
-    // group, teacher and classroom at h, into r.conflicts. What forTypeAndDay() adds only raises the cost.
-    void clashes(int h) {
-        const int x = askedItem, a = askedRoom;
-        auto& c = r.conflicts;
-        c.clear();
+    // The lessons in the way of the asked lesson's group, teacher and classroom at a slot, in that order, each
+    // once (0: none there, or one named before). A step weighs them at every slot open to its lesson and lists them
+    // only where the slot may be the best.
+    struct Clash {
+        int group0 = 0, group1 = 0, teacher = 0, room = 0;
+    };
+    Clash clashAt(int h) const {
+        Clash k;
         const auto& cell = groupCell[h];
-        if (cell[0] != 0) {
-            if (cell[1] != 0 || !pair(x, r.lessons[cell[0]].item)) {
-                c.add(cell[0]);
-                c.add(cell[1]);
-            }
+        if (cell[0] != 0 && (cell[1] != 0 || !pair(askedItem, r.lessons[cell[0]].item))) {
+            k.group0 = cell[0];
+            k.group1 = cell[1];
         }
-        c.add(teacherCell[h]);
-        if (a > 0) c.add(roomCell[h]);
+        k.teacher = teacherCell[h];
+        if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
+        k.room = askedRoom > 0 ? roomCell[h] : 0;
+        if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
+        return k;
+    }
+    // Their weights: lesson 0 is of item 0, whose weight is 0.
+    int weightOf(const Clash& k) const {
+        const auto weight = [this](int v) { return r.weight[r.lessons[v].item]; };
+        return weight(k.group0) + weight(k.group1) + weight(k.teacher) + weight(k.room);
+    }
+    // Those of the asked lesson's classroom type: lesson 0 is of no type.
+    int ofType(const Clash& k) const {
+        const auto same = [this](int v) { return r.lessons[v].type == askedType ? 1 : 0; };
+        return same(k.group0) + same(k.group1) + same(k.teacher) + same(k.room);
     }
 
-    // The lessons of u's classroom type at h that the type pick would draw among (those of the clashes not
-    // counted), when the type has no classroom left for u; 0 when it has one. Every lesson of the clashes is at h,
-    // so those of the type among them are those the pick passes over.
+    // The first part of displaced(), at a slot open to the lesson asked about: the lessons in the way of its
+    // group, teacher and classroom at h, into r.conflicts. What forTypeAndDay() adds only raises the cost.
+    void clashes(int h) { list(clashAt(h)); }
+    void list(const Clash& k) {
+        auto& c = r.conflicts;
+        c.clear();
+        for (const int v : {k.group0, k.group1, k.teacher, k.room})
+            if (v != 0) c.v[c.n++] = v;
+    }
+
+    // The lessons of the asked lesson's classroom type at h that the type pick would draw among (those of the
+    // clashes, `freed`, not counted), when the type has no classroom left for it; 0 when it has one. Every lesson
+    // of the clashes is at h, so those of the type among them are those the pick passes over.
+    int typeDraws(int h, int freed) const {
+        const int there = static_cast<int>(typeLessons[h].size()), cap = typeCap[h];
+        const int draws = there - freed;
+        return draws >= cap ? draws : 0;
+    }
+    // Fewer lessons of the type at h than its classrooms: one is left whatever the clashes free.
+    bool typeRoomLeft(int h) const { return static_cast<int>(typeLessons[h].size()) < typeCap[h]; }
     int typeDraws(int h) const {
-        const size_t at = r.at(askedType, h);
-        const int ofType = static_cast<int>(r.typeLessons[at].size()), cap = r.typeCap[at];
-        // Fewer lessons of the type than its classrooms: one is left whatever the clashes free.
-        if (ofType < cap) return 0;
+        if (typeRoomLeft(h)) return 0;
         int freed = 0;
         for (const int v : r.conflicts) freed += r.lessons[v].type == askedType;
-        const int draws = ofType - freed;
-        return draws >= cap ? draws : 0;
+        return typeDraws(h, freed);
     }
 
     // A slot whose clashes alone cost more than the best one so far is passed over; the type pick's draws are
     // made all the same, so that every later draw is the one it would have been.
-    void passOver(int h) { r.skip(typeDraws(h)); }
+    void passOver(int h, const Clash& k) {
+        if (!typeRoomLeft(h)) r.skip(typeDraws(h, ofType(k)));
+    }
 
     // The rest of displaced() after clashes(): a lesson of u's classroom type when the type has no classroom left,
     // and one of u's row on the day when its cap is reached.
@@ -362,17 +393,17 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         cells.ask(u);
         for (const int h : r.slotsOf(x, repairKept_)) {
             if (!repairKept_ && cells.shut(h)) continue;
-            cells.clashes(h);
+            const Cells::Clash clash = cells.clashAt(h);
             // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
             // closer to what the post-pass can tidy.
             const int late = r.dayOf[h] != r.dayOf[h - 1] || cells.groupCell[h - 1][0] != 0 ? 0 : 1;
-            int cost = 0;
-            for (const int v : r.conflicts) cost += r.weight[r.lessons[v].item];
+            int cost = cells.weightOf(clash);
             // Every weight is at least 1: what the type and the day add can only raise the cost.
             if (repairPassOver_ && bestCost >= 0 && cost * 2 + late > bestCost) {
-                cells.passOver(h);
+                cells.passOver(h, clash);
                 continue;
             }
+            cells.list(clash);
             const size_t clashed = r.conflicts.size();
             cells.forTypeAndDay(h);
             for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += r.weight[r.lessons[r.conflicts[i]].item];
