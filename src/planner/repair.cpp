@@ -55,6 +55,7 @@ struct Repair {
     std::vector<int> dayCount;                  // (x, d)
     std::vector<std::vector<int>> itemLessons;  // x → its lessons
     std::vector<int> partner, position;         // x → its parallel partner's item (0 none), its list position
+    std::vector<char> mayPair;                  // x → whether a lesson of it may share a group's slot at all
     std::vector<int> weight;                    // x → how often a lesson of it waited to be placed
     std::vector<std::pair<int, int>> tabu;      // recent (lesson's item, slot) choices that displaced others
     size_t tabuNext = 0;
@@ -190,6 +191,12 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
                 r->lessons.push_back({x, 0, s.Items(ItemType, x)});
             }
         }
+    // A whole-group lesson never shares its slot; without any partner, only a subgroup-1 item and its partner do.
+    r->mayPair.assign(s.ItemCount + 1, 0);
+    for (int x = 1; x <= s.ItemCount; ++x) {
+        if (anyPartner_ ? s.Items(ItemSubgroup, x) != 0 : r->partner[x] != 0) r->mayPair[x] = 1;
+        if (!anyPartner_ && r->partner[x] != 0) r->mayPair[r->partner[x]] = 1;
+    }
     r->whereUnplaced.assign(r->lessons.size(), -1);
     for (int u = 1; u < static_cast<int>(r->lessons.size()); ++u) markUnplaced(*r, u);
     r->tabu.assign(16, {0, 0});
@@ -204,7 +211,7 @@ namespace {
 struct Cells {
     Repair& r;
     const WorkData& s;
-    int S;
+    bool kept;  // Builder::repairKept_
     int day(int h) const { return r.dayOf[h]; }
     int& count(int x, int d) { return r.dayCount[static_cast<size_t>(x) * (r.D + 1) + d]; }
 
@@ -249,6 +256,7 @@ struct Cells {
     // The lesson displaced() last asked about, its item's fields and the rows of its group, teacher, classroom and
     // type across the slots: a step asks about one lesson at every slot. The tables are made once, at the start.
     int asked = 0, askedItem = 0, askedGroup = 0, askedTeacher = 0, askedRoom = 0, askedType = 0;
+    bool askedMayPair = true;  // false: pair() is false whoever is in its group's slot
     const char *groupShut = nullptr, *teacherShut = nullptr, *roomShut = nullptr;
     const int *typeCap = nullptr, *teacherCell = nullptr, *roomCell = nullptr;
     const std::array<int, 2>* groupCell = nullptr;
@@ -272,6 +280,7 @@ struct Cells {
             askedTeacher = s.Items(ItemTeacher, askedItem);
             askedRoom = s.Items(ItemRoom, askedItem);
             askedType = s.Items(ItemType, askedItem);
+            askedMayPair = !kept || r.mayPair[askedItem];
             groupShut = &r.groupShut[r.at(askedGroup, 0)];
             groupCell = &r.groupCell[r.at(askedGroup, 0)];
             teacherShut = &r.teacherShut[r.at(askedTeacher, 0)];
@@ -299,7 +308,7 @@ struct Cells {
     Clash clashAt(int h) const {
         Clash k;
         const auto& cell = groupCell[h];
-        if (cell[0] != 0 && (cell[1] != 0 || !pair(askedItem, r.lessons[cell[0]].item))) {
+        if (cell[0] != 0 && (cell[1] != 0 || !askedMayPair || !pair(askedItem, r.lessons[cell[0]].item))) {
             k.group0 = cell[0];
             k.group1 = cell[1];
         }
@@ -381,7 +390,8 @@ struct Cells {
 }  // namespace
 
 int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
-    Cells cells{r, s, geo_.CycleSlots};
+    const bool kept = repairKept_, passOver = repairPassOver_;
+    Cells cells{r, s, kept};
     int best = 0;
     Repair::Displaced bestConflicts;
     for (qint64 step = 0; step < budget && !r.unplaced.empty(); ++step, ++r.steps) {
@@ -391,15 +401,15 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         r.weight[x] += 1;
         int bestCost = -1, ties = 0;
         cells.ask(u);
-        for (const int h : r.slotsOf(x, repairKept_)) {
-            if (!repairKept_ && cells.shut(h)) continue;
+        for (const int h : r.slotsOf(x, kept)) {
+            if (!kept && cells.shut(h)) continue;
             const Cells::Clash clash = cells.clashAt(h);
             // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
             // closer to what the post-pass can tidy.
             const int late = r.dayOf[h] != r.dayOf[h - 1] || cells.groupCell[h - 1][0] != 0 ? 0 : 1;
             int cost = cells.weightOf(clash);
             // Every weight is at least 1: what the type and the day add can only raise the cost.
-            if (repairPassOver_ && bestCost >= 0 && cost * 2 + late > bestCost) {
+            if (passOver && bestCost >= 0 && cost * 2 + late > bestCost) {
                 cells.passOver(h, clash);
                 continue;
             }
@@ -409,7 +419,7 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
             for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += r.weight[r.lessons[r.conflicts[i]].item];
             cost = cost * 2 + late;
             if (bestCost >= 0 && cost > bestCost) continue;
-            if (cost > 0 && r.inTabu(x, h, repairKept_)) continue;
+            if (cost > 0 && r.inTabu(x, h, kept)) continue;
             if (cost < bestCost || bestCost < 0) {
                 bestCost = cost;
                 ties = 0;
@@ -528,7 +538,7 @@ void Builder::restoreBest(const WorkData& start) {
     if (placedNow_ >= bestPlaced_) return;
     if (bestFrom_ == BestFrom::Repair) {
         Repair r = *repair_;
-        Cells cells{r, start, geo_.CycleSlots};
+        Cells cells{r, start, true};
         for (size_t u = 1; u < r.lessons.size(); ++u)
             if (r.lessons[u].slot != 0) cells.take(static_cast<int>(u));
         for (size_t u = 1; u < r.lessons.size(); ++u)

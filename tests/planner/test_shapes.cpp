@@ -305,7 +305,10 @@ TEST_F(Shapes, TheRepairPassingOverDearSlotsTakesTheStepsOfTheFullCount) {
 namespace {
 // A builder that notes every step of its repair search: the lesson drawn, the slot it took and who made way.
 struct StepNotingBuilder : OpenRepair {
-    StepNotingBuilder(planner::Host& host, bool kept) : OpenRepair(0, 1, {}, host) { repairKept_ = kept; }
+    StepNotingBuilder(planner::Host& host, bool kept, bool anyPartner) : OpenRepair(0, 1, {}, host) {
+        repairKept_ = kept;
+        anyPartner_ = anyPartner;
+    }
     std::vector<std::vector<int>> steps;
     void repairStepped(int u, int h, std::span<const int> displaced) override {
         std::vector<int> noted{u, h};
@@ -315,26 +318,29 @@ struct StepNotingBuilder : OpenRepair {
 };
 }  // namespace
 
-// A repair step walks only the slots its lesson's item may take at all, listed when the repair starts, and reads the
-// tabu list by a count per (item, slot). Its steps are those that ask every slot and read the list: step by step the
-// same lesson drawn, put in the same slot, the same lessons making way, over whole repair searches on institutions
-// with bans, a classroom type that runs out, classrooms of their own, mandatory classrooms banned at a slot where
-// their type has others, and teachers shared across many groups.
+// A repair step walks only the slots its lesson's item may take at all, listed when the repair starts, reads the
+// tabu list by a count per (item, slot), and asks whether a lesson may share its group's slot only of an item that may
+// share one at all. Its steps are those that ask every slot, read the list and ask every time: step by step the same
+// lesson drawn, put in the same slot, the same lessons making way, over whole repair searches on institutions with
+// bans, a classroom type that runs out, classrooms of their own, mandatory classrooms banned at a slot where their
+// type has others, teachers shared across many groups, and subgroups side by side (any further subgroup beside the
+// first, or only its partner).
 TEST_F(Shapes, TheRepairWalkingTheOpenSlotsTakesTheStepsOfEverySlotAsked) {
     const struct Case {
         Kind kind;
         quint64 seed;
-        bool ownRoomsBanned;
-    } cases[] = {{Kind::AllFull, 6, false},     {Kind::AllFull, 2, false}, {Kind::CollegeFull, 1, false},
-                 {Kind::CollegeFull, 3, false}, {Kind::College, 2, true},  {Kind::OwnRooms, 4, false},
-                 {Kind::FullWeeks, 3, false}};
-    for (const auto& [kind, seed, ownRoomsBanned] : cases) {
-        SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed));
-        make(kind, seed, ownRoomsBanned);
+        bool ownRoomsBanned = false, anyPartner = true;
+    } cases[] = {{Kind::AllFull, 6},     {Kind::AllFull, 2},           {Kind::CollegeFull, 1},
+                 {Kind::CollegeFull, 3}, {Kind::College, 2, true},     {Kind::OwnRooms, 4},
+                 {Kind::FullWeeks, 3},   {Kind::OwnRooms, 4, false, false}, {Kind::CollegeSubgroups, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed) +
+                     (c.anyPartner ? "" : ", partners only"));
+        make(c.kind, c.seed, c.ownRoomsBanned);
         std::vector<std::vector<int>> steps[2];
         for (const bool kept : {true, false}) {
             RecordingHost host;
-            StepNotingBuilder b(host, kept);
+            StepNotingBuilder b(host, kept, c.anyPartner);
             b.Start();
             ASSERT_TRUE(b.Prepare());
             b.Availability();
