@@ -9,6 +9,7 @@
 // can keep it.
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
 #include <span>
 
@@ -400,28 +401,35 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         const int x = r.lessons[u].item;
         r.weight[x] += 1;
         int bestCost = -1, ties = 0;
+        int passAbove = std::numeric_limits<int>::max();  // with passOver: the best cost so far, none: the most
         cells.ask(u);
         for (const int h : r.slotsOf(x, kept)) {
             if (!kept && cells.shut(h)) continue;
             const Cells::Clash clash = cells.clashAt(h);
+            // The cost is twice the weights displaced, plus 1 for a late slot. Every weight is at least 1: what the
+            // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over.
+            int cost = cells.weightOf(clash) * 2;
+            if (cost > passAbove) {
+                cells.passOver(h, clash);
+                continue;
+            }
             // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
             // closer to what the post-pass can tidy.
-            const int late = r.dayOf[h] != r.dayOf[h - 1] || cells.groupCell[h - 1][0] != 0 ? 0 : 1;
-            int cost = cells.weightOf(clash);
-            // Every weight is at least 1: what the type and the day add can only raise the cost.
-            if (passOver && bestCost >= 0 && cost * 2 + late > bestCost) {
+            cost += r.dayOf[h] != r.dayOf[h - 1] || cells.groupCell[h - 1][0] != 0 ? 0 : 1;
+            if (cost > passAbove) {
                 cells.passOver(h, clash);
                 continue;
             }
             cells.list(clash);
             const size_t clashed = r.conflicts.size();
             cells.forTypeAndDay(h);
-            for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += r.weight[r.lessons[r.conflicts[i]].item];
-            cost = cost * 2 + late;
+            for (size_t i = clashed; i < r.conflicts.size(); ++i)
+                cost += 2 * r.weight[r.lessons[r.conflicts[i]].item];
             if (bestCost >= 0 && cost > bestCost) continue;
             if (cost > 0 && r.inTabu(x, h, kept)) continue;
             if (cost < bestCost || bestCost < 0) {
                 bestCost = cost;
+                if (passOver) passAbove = cost;
                 ties = 0;
             }
             if (r.below(++ties) == 0) {
