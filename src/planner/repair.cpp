@@ -307,17 +307,25 @@ struct Cells {
         int group0 = 0, group1 = 0, teacher = 0, room = 0;
     };
     Clash clashAt(int h) const {
+        Clash k = groupClashAt(h);
+        addTeacherAndRoom(h, k);
+        return k;
+    }
+    // Its first part, the lessons in the way of the group, and the rest.
+    Clash groupClashAt(int h) const {
         Clash k;
         const auto& cell = groupCell[h];
         if (cell[0] != 0 && (cell[1] != 0 || !askedMayPair || !pair(askedItem, r.lessons[cell[0]].item))) {
             k.group0 = cell[0];
             k.group1 = cell[1];
         }
+        return k;
+    }
+    void addTeacherAndRoom(int h, Clash& k) const {
         k.teacher = teacherCell[h];
         if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
         k.room = askedRoom > 0 ? roomCell[h] : 0;
         if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
-        return k;
     }
     // Their weights: lesson 0 is of item 0, whose weight is 0.
     int weightOf(const Clash& k) const {
@@ -405,9 +413,12 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         cells.ask(u);
         for (const int h : r.slotsOf(x, kept)) {
             if (!kept && cells.shut(h)) continue;
-            const Cells::Clash clash = cells.clashAt(h);
+            Cells::Clash clash = cells.groupClashAt(h);
             // The cost is twice the weights displaced, plus 1 for a late slot. Every weight is at least 1: what the
-            // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over.
+            // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over, and
+            // those of the group alone where the type has a classroom left (passing over draws nothing there).
+            if (cells.weightOf(clash) * 2 > passAbove && cells.typeRoomLeft(h)) continue;
+            cells.addTeacherAndRoom(h, clash);
             int cost = cells.weightOf(clash) * 2;
             if (cost > passAbove) {
                 cells.passOver(h, clash);
