@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -299,6 +300,14 @@ protected:
     // A slot whose clashes alone cost more than the best so far is passed over; false: every slot's displaced
     // lessons are counted in full (for a test to compare).
     bool repairPassOver_ = true;
+    // A step walks only the slots its lesson's item may take at all, listed when the repair starts, reads the tabu
+    // list by a count kept per (item, slot) and asks whether a lesson may share its group's slot only of an item
+    // that may share one at all; false: every slot is asked, the list read and the question asked (for a test to
+    // compare).
+    bool repairKept_ = true;
+    // Called by the repair after each step with the lesson it drew, the slot it put it in (0: none open to it) and
+    // the lessons that made way there: for a test to compare steps.
+    virtual void repairStepped(int /*u*/, int /*h*/, std::span<const int> /*displaced*/) {}
     // The run's tables put back as they were in `start`, the failure counters going on counting.
     void restoreTables(const WorkData& start);
     // Puts the repair's lessons into the run's tables, placed as the search places them.

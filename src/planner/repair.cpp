@@ -9,7 +9,9 @@
 // can keep it.
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <memory>
+#include <span>
 
 #include "planner/builder.h"
 #include "planner/steps.h"
@@ -18,7 +20,29 @@ namespace planner {
 
 struct Repair {
     struct Lesson {
-        int item = 0, slot = 0;
+        int item = 0, slot = 0, type = 0;  // type: the item's classroom type, which the slot walk asks of each clash
+    };
+    // The lessons that placing one lesson displaces, in the order found: at most the two of its group's slot, its
+    // teacher's, its classroom's, one of its classroom type and one of its row on the day. A step finds such a list
+    // at every slot, so it lives in place, without the heap, and a lesson found twice is told by comparing with the
+    // few before it.
+    struct Displaced {
+        std::array<int, 6> v{};
+        int n = 0;
+        void clear() { n = 0; }
+        bool has(int u) const {
+            for (int i = 0; i < n; ++i)
+                if (v[i] == u) return true;
+            return false;
+        }
+        void add(int u) {
+            if (u != 0 && !has(u)) v[n++] = u;
+        }
+        const int* begin() const { return v.data(); }
+        const int* end() const { return v.data() + n; }
+        size_t size() const { return static_cast<size_t>(n); }
+        bool empty() const { return n == 0; }
+        int operator[](size_t i) const { return v[i]; }
     };
     int S = 0, D = 0;
     std::vector<Lesson> lessons;                // 1..count; 0 unused
@@ -32,10 +56,17 @@ struct Repair {
     std::vector<int> dayCount;                  // (x, d)
     std::vector<std::vector<int>> itemLessons;  // x → its lessons
     std::vector<int> partner, position;         // x → its parallel partner's item (0 none), its list position
+    std::vector<char> mayPair;                  // x → whether a lesson of it may share a group's slot at all
     std::vector<int> weight;                    // x → how often a lesson of it waited to be placed
     std::vector<std::pair<int, int>> tabu;      // recent (lesson's item, slot) choices that displaced others
     size_t tabuNext = 0;
-    std::vector<int> conflicts;
+    std::vector<unsigned char> tabuHeld;        // (x, h): how many entries of the tabu list hold it
+    // x → the slots where its lessons may go at all (its group, teacher and own classroom free before the search, a
+    // classroom of its type left, a lesson a day allowed): openSlots[openFrom[x] .. openFrom[x + 1]), ascending.
+    // None of it changes during the search, so a step walks that list and not every slot of the cycle.
+    std::vector<int> openFrom, openSlots;
+    std::vector<int> everySlot;  // 1..S
+    Displaced conflicts;
     std::vector<int> dayOf;  // slot → its day
     bool anyPartner = false;  // a subgroup-1 lesson beside any further subgroup of its subject, else its partner
     quint64 seed = 20261213;
@@ -49,6 +80,7 @@ struct Repair {
     // n draws whose values nobody reads, in one step: seed · kMul^n + the sum of kAdd · kMul^i (i < n), modulo 2^64.
     std::vector<std::pair<quint64, quint64>> skipBy{{1, 0}};
     void skip(int n) {
+        if (n == 0) return;
         while (static_cast<int>(skipBy.size()) <= n) {
             const auto [mul, add] = skipBy.back();
             skipBy.push_back({mul * kMul, add * kMul + kAdd});
@@ -56,6 +88,24 @@ struct Repair {
         seed = seed * skipBy[n].first + skipBy[n].second;
     }
     size_t at(int who, int h) const { return static_cast<size_t>(who) * (S + 1) + h; }
+
+    // The slots a step walks for a lesson of item x: those open to it, or (`open` false) every slot.
+    std::span<const int> slotsOf(int x, bool open) const {
+        if (!open) return everySlot;
+        return std::span<const int>(openSlots).subspan(openFrom[x], openFrom[x + 1] - openFrom[x]);
+    }
+    // Whether (x, h) is on the tabu list: by its count, or (`counted` false) by reading the list.
+    bool inTabu(int x, int h, bool counted) const {
+        if (counted) return tabuHeld[at(x, h)] != 0;
+        return std::find(tabu.begin(), tabu.end(), std::make_pair(x, h)) != tabu.end();
+    }
+    void pushTabu(int x, int h) {
+        auto& entry = tabu[tabuNext];
+        tabuHeld[at(entry.first, entry.second)] -= 1;
+        entry = {x, h};
+        tabuHeld[at(x, h)] += 1;
+        tabuNext = (tabuNext + 1) % tabu.size();
+    }
 };
 
 namespace {
@@ -70,6 +120,28 @@ void markPlaced(Repair& r, int u) {
     r.unplaced[i] = r.unplaced.back();
     r.unplaced.pop_back();
     r.whereUnplaced[u] = -1;
+}
+
+// Whether a lesson of item x may go at slot h at all, by the repair's tables that stay as the search found them.
+bool openTo(const Repair& r, const WorkData& s, int x, int h) {
+    const int a = s.Items(ItemRoom, x);
+    return !r.groupShut[r.at(s.Items(ItemGroup, x), h)] && !r.teacherShut[r.at(s.Items(ItemTeacher, x), h)] &&
+           r.typeCap[r.at(s.Items(ItemType, x), h)] > 0 && (a == 0 || !r.roomShut[r.at(a, h)]) && s.ItemDay(x, 0) > 0;
+}
+
+// Lists the slots open to each item that has lessons to place.
+void listOpenSlots(Repair& r, const WorkData& s) {
+    r.everySlot.resize(r.S);
+    for (int h = 1; h <= r.S; ++h) r.everySlot[h - 1] = h;
+    r.openFrom.assign(s.ItemCount + 2, 0);
+    r.openSlots.clear();
+    for (int x = 1; x <= s.ItemCount; ++x) {
+        r.openFrom[x] = static_cast<int>(r.openSlots.size());
+        if (!r.itemLessons[x].empty())
+            for (int h = 1; h <= r.S; ++h)
+                if (openTo(r, s, x, h)) r.openSlots.push_back(h);
+    }
+    r.openFrom[s.ItemCount + 1] = static_cast<int>(r.openSlots.size());
 }
 
 }  // namespace
@@ -95,6 +167,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
     r->partner.assign(s.ItemCount + 1, 0);
     r->position.assign(s.ItemCount + 1, 0);
     r->weight.assign(s.ItemCount + 1, 1);
+    r->weight[0] = 0;  // of lesson 0, which stands for none in the sums of a slot's clashes
     r->anyPartner = anyPartner_;
     for (int h = 1; h <= S; ++h) {
         for (int g = 1; g <= s.GroupCount; ++g)
@@ -116,12 +189,21 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
                 if (const int q = partnerPosition(g, x, p); q > 0) r->partner[x] = s.GroupItems(g, q);
             for (int k = 0; k < s.Items(ItemLeft, x); ++k) {
                 r->itemLessons[x].push_back(static_cast<int>(r->lessons.size()));
-                r->lessons.push_back({x, 0});
+                r->lessons.push_back({x, 0, s.Items(ItemType, x)});
             }
         }
+    // A whole-group lesson never shares its slot; without any partner, only a subgroup-1 item and its partner do.
+    r->mayPair.assign(s.ItemCount + 1, 0);
+    for (int x = 1; x <= s.ItemCount; ++x) {
+        if (anyPartner_ ? s.Items(ItemSubgroup, x) != 0 : r->partner[x] != 0) r->mayPair[x] = 1;
+        if (!anyPartner_ && r->partner[x] != 0) r->mayPair[r->partner[x]] = 1;
+    }
     r->whereUnplaced.assign(r->lessons.size(), -1);
     for (int u = 1; u < static_cast<int>(r->lessons.size()); ++u) markUnplaced(*r, u);
     r->tabu.assign(16, {0, 0});
+    r->tabuHeld.assign(static_cast<size_t>(s.ItemCount + 1) * (S + 1), 0);
+    r->tabuHeld[r->at(0, 0)] = static_cast<unsigned char>(r->tabu.size());
+    listOpenSlots(*r, s);
     return r;
 }
 
@@ -130,7 +212,7 @@ namespace {
 struct Cells {
     Repair& r;
     const WorkData& s;
-    int S;
+    bool kept;  // Builder::repairKept_
     int day(int h) const { return r.dayOf[h]; }
     int& count(int x, int d) { return r.dayCount[static_cast<size_t>(x) * (r.D + 1) + d]; }
 
@@ -175,20 +257,23 @@ struct Cells {
     // The lesson displaced() last asked about, its item's fields and the rows of its group, teacher, classroom and
     // type across the slots: a step asks about one lesson at every slot. The tables are made once, at the start.
     int asked = 0, askedItem = 0, askedGroup = 0, askedTeacher = 0, askedRoom = 0, askedType = 0;
+    bool askedMayPair = true;  // false: pair() is false whoever is in its group's slot
     const char *groupShut = nullptr, *teacherShut = nullptr, *roomShut = nullptr;
     const int *typeCap = nullptr, *teacherCell = nullptr, *roomCell = nullptr;
     const std::array<int, 2>* groupCell = nullptr;
+    const std::vector<int>* typeLessons = nullptr;
 
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
     bool displaced(int u, int h) {
-        if (!clashes(u, h)) return false;
+        ask(u);
+        if (shut(h)) return false;
+        clashes(h);
         forTypeAndDay(h);
         return true;
     }
 
-    // The first part of displaced(): the lessons in the way of u's group, teacher and classroom at h, into
-    // r.conflicts; false when h is shut for it. What forTypeAndDay() adds only raises the cost.
-    bool clashes(int u, int h) {
+    // The lesson the questions after it are about.
+    void ask(int u) {
         if (u != asked) {
             asked = u;
             askedItem = r.lessons[u].item;
@@ -196,6 +281,7 @@ struct Cells {
             askedTeacher = s.Items(ItemTeacher, askedItem);
             askedRoom = s.Items(ItemRoom, askedItem);
             askedType = s.Items(ItemType, askedItem);
+            askedMayPair = !kept || r.mayPair[askedItem];
             groupShut = &r.groupShut[r.at(askedGroup, 0)];
             groupCell = &r.groupCell[r.at(askedGroup, 0)];
             teacherShut = &r.teacherShut[r.at(askedTeacher, 0)];
@@ -203,57 +289,99 @@ struct Cells {
             roomShut = askedRoom > 0 ? &r.roomShut[r.at(askedRoom, 0)] : nullptr;
             roomCell = askedRoom > 0 ? &r.roomCell[r.at(askedRoom, 0)] : nullptr;
             typeCap = &r.typeCap[r.at(askedType, 0)];
+            typeLessons = &r.typeLessons[r.at(askedType, 0)];
         }
-        const int x = askedItem, a = askedRoom;
-        auto& c = r.conflicts;
-        c.clear();
-        if (groupShut[h] || teacherShut[h] || typeCap[h] <= 0) return false;
-        if (a > 0 && roomShut[h]) return false;
-        if (s.ItemDay(x, 0) <= 0) return false;
-        const auto add = [&c](int v) {
-            if (v != 0 && std::find(c.begin(), c.end(), v) == c.end()) c.push_back(v);
-        };
-        const auto& cell = groupCell[h];
-        if (cell[0] != 0) {
-            if (cell[1] != 0 || !pair(x, r.lessons[cell[0]].item)) {
-                add(cell[0]);
-                add(cell[1]);
-            }
-        }
-        add(teacherCell[h]);
-        if (a > 0) add(roomCell[h]);
-        return true;
     }
 
-    // The lessons of u's classroom type at h that the type pick would draw among (those of the clashes not
-    // counted), when the type has no classroom left for u; 0 when it has one. Every lesson of the clashes is at h,
-    // so those of the type among them are those the pick passes over.
+    // Whether h is shut for the lesson asked about (see openTo()).
+    bool shut(int h) const {
+        if (groupShut[h] || teacherShut[h] || typeCap[h] <= 0) return true;
+        if (askedRoom > 0 && roomShut[h]) return true;
+        return s.ItemDay(askedItem, 0) <= 0;
+    }
+
+    // The lessons in the way of the asked lesson's group, teacher and classroom at a slot, in that order, each
+    // once (0: none there, or one named before). A step weighs them at every slot open to its lesson and lists them
+    // only where the slot may be the best.
+    struct Clash {
+        int group0 = 0, group1 = 0, teacher = 0, room = 0;
+    };
+    Clash clashAt(int h) const {
+        Clash k = groupClashAt(h);
+        addTeacherAndRoom(h, k);
+        return k;
+    }
+    // Its first part, the lessons in the way of the group, and the rest.
+    Clash groupClashAt(int h) const {
+        Clash k;
+        const auto& cell = groupCell[h];
+        if (cell[0] != 0 && (cell[1] != 0 || !askedMayPair || !pair(askedItem, r.lessons[cell[0]].item))) {
+            k.group0 = cell[0];
+            k.group1 = cell[1];
+        }
+        return k;
+    }
+    void addTeacherAndRoom(int h, Clash& k) const {
+        k.teacher = teacherCell[h];
+        if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
+        k.room = askedRoom > 0 ? roomCell[h] : 0;
+        if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
+    }
+    // Their weights: lesson 0 is of item 0, whose weight is 0.
+    int weightOf(const Clash& k) const {
+        const auto weight = [this](int v) { return r.weight[r.lessons[v].item]; };
+        return weight(k.group0) + weight(k.group1) + weight(k.teacher) + weight(k.room);
+    }
+    // Those of the asked lesson's classroom type: lesson 0 is of no type.
+    int ofType(const Clash& k) const {
+        const auto same = [this](int v) { return r.lessons[v].type == askedType ? 1 : 0; };
+        return same(k.group0) + same(k.group1) + same(k.teacher) + same(k.room);
+    }
+
+    // The first part of displaced(), at a slot open to the lesson asked about: the lessons in the way of its
+    // group, teacher and classroom at h, into r.conflicts. What forTypeAndDay() adds only raises the cost.
+    void clashes(int h) { list(clashAt(h)); }
+    void list(const Clash& k) {
+        auto& c = r.conflicts;
+        c.clear();
+        for (const int v : {k.group0, k.group1, k.teacher, k.room})
+            if (v != 0) c.v[c.n++] = v;
+    }
+
+    // The lessons of the asked lesson's classroom type at h that the type pick would draw among (those of the
+    // clashes, `freed`, not counted), when the type has no classroom left for it; 0 when it has one. Every lesson
+    // of the clashes is at h, so those of the type among them are those the pick passes over.
+    int typeDraws(int h, int freed) const {
+        const int there = static_cast<int>(typeLessons[h].size()), cap = typeCap[h];
+        const int draws = there - freed;
+        return draws >= cap ? draws : 0;
+    }
+    // Fewer lessons of the type at h than its classrooms: one is left whatever the clashes free.
+    bool typeRoomLeft(int h) const { return static_cast<int>(typeLessons[h].size()) < typeCap[h]; }
     int typeDraws(int h) const {
-        const auto& ofType = r.typeLessons[r.at(askedType, h)];
+        if (typeRoomLeft(h)) return 0;
         int freed = 0;
-        for (const int v : r.conflicts) freed += s.Items(ItemType, r.lessons[v].item) == askedType;
-        const int draws = static_cast<int>(ofType.size()) - freed;
-        return draws >= r.typeCap[r.at(askedType, h)] ? draws : 0;
+        for (const int v : r.conflicts) freed += r.lessons[v].type == askedType;
+        return typeDraws(h, freed);
     }
 
     // A slot whose clashes alone cost more than the best one so far is passed over; the type pick's draws are
     // made all the same, so that every later draw is the one it would have been.
-    void passOver(int h) { r.skip(typeDraws(h)); }
+    void passOver(int h, const Clash& k) {
+        if (!typeRoomLeft(h)) r.skip(typeDraws(h, ofType(k)));
+    }
 
     // The rest of displaced() after clashes(): a lesson of u's classroom type when the type has no classroom left,
     // and one of u's row on the day when its cap is reached.
     void forTypeAndDay(int h) {
         const int x = askedItem, ty = askedType;
         auto& c = r.conflicts;
-        const auto add = [&c](int v) {
-            if (v != 0 && std::find(c.begin(), c.end(), v) == c.end()) c.push_back(v);
-        };
         // A classroom of the type: when none is left besides those freed already, one more lesson of it goes.
         if (typeDraws(h) > 0) {
             int pick = 0, seen = 0;
             for (const int v : r.typeLessons[r.at(ty, h)])
-                if (std::find(c.begin(), c.end(), v) == c.end() && r.below(++seen) == 0) pick = v;
-            add(pick);
+                if (!c.has(v) && r.below(++seen) == 0) pick = v;
+            c.add(pick);
         }
         // The row's cap on the day: one of its lessons there goes.
         const int d = day(h);
@@ -261,9 +389,8 @@ struct Cells {
         for (const int v : c) onDay -= r.lessons[v].item == x && day(r.lessons[v].slot) == d;
         if (onDay >= s.ItemDay(x, 0))
             for (const int v : r.itemLessons[x])
-                if (r.lessons[v].slot != 0 && day(r.lessons[v].slot) == d &&
-                    std::find(c.begin(), c.end(), v) == c.end()) {
-                    add(v);
+                if (r.lessons[v].slot != 0 && day(r.lessons[v].slot) == d && !c.has(v)) {
+                    c.add(v);
                     break;
                 }
     }
@@ -272,35 +399,48 @@ struct Cells {
 }  // namespace
 
 int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
-    Cells cells{r, s, geo_.CycleSlots};
+    const bool kept = repairKept_, passOver = repairPassOver_;
+    Cells cells{r, s, kept};
     int best = 0;
-    std::vector<int> bestConflicts;
+    Repair::Displaced bestConflicts;
     for (qint64 step = 0; step < budget && !r.unplaced.empty(); ++step, ++r.steps) {
         if ((r.steps & 255) == 0 && !TimeCheck()) return 2;
         const int u = r.unplaced[r.below(static_cast<int>(r.unplaced.size()))];
         const int x = r.lessons[u].item;
         r.weight[x] += 1;
         int bestCost = -1, ties = 0;
-        for (int h = 1; h <= r.S; ++h) {
-            if (!cells.clashes(u, h)) continue;
-            // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
-            // closer to what the post-pass can tidy.
-            const int late = r.dayOf[h] != r.dayOf[h - 1] || cells.groupCell[h - 1][0] != 0 ? 0 : 1;
-            int cost = 0;
-            for (const int v : r.conflicts) cost += r.weight[r.lessons[v].item];
-            // Every weight is at least 1: what the type and the day add can only raise the cost.
-            if (repairPassOver_ && bestCost >= 0 && cost * 2 + late > bestCost) {
-                cells.passOver(h);
+        int passAbove = std::numeric_limits<int>::max();  // with passOver: the best cost so far, none: the most
+        cells.ask(u);
+        for (const int h : r.slotsOf(x, kept)) {
+            if (!kept && cells.shut(h)) continue;
+            Cells::Clash clash = cells.groupClashAt(h);
+            // The cost is twice the weights displaced, plus 1 for a late slot. Every weight is at least 1: what the
+            // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over, and
+            // those of the group alone where the type has a classroom left (passing over draws nothing there).
+            if (cells.weightOf(clash) * 2 > passAbove && cells.typeRoomLeft(h)) continue;
+            cells.addTeacherAndRoom(h, clash);
+            int cost = cells.weightOf(clash) * 2;
+            if (cost > passAbove) {
+                cells.passOver(h, clash);
                 continue;
             }
+            // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
+            // closer to what the post-pass can tidy.
+            cost += r.dayOf[h] != r.dayOf[h - 1] || cells.groupCell[h - 1][0] != 0 ? 0 : 1;
+            if (cost > passAbove) {
+                cells.passOver(h, clash);
+                continue;
+            }
+            cells.list(clash);
             const size_t clashed = r.conflicts.size();
             cells.forTypeAndDay(h);
-            for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += r.weight[r.lessons[r.conflicts[i]].item];
-            cost = cost * 2 + late;
+            for (size_t i = clashed; i < r.conflicts.size(); ++i)
+                cost += 2 * r.weight[r.lessons[r.conflicts[i]].item];
             if (bestCost >= 0 && cost > bestCost) continue;
-            if (cost > 0 && std::find(r.tabu.begin(), r.tabu.end(), std::make_pair(x, h)) != r.tabu.end()) continue;
+            if (cost > 0 && r.inTabu(x, h, kept)) continue;
             if (cost < bestCost || bestCost < 0) {
                 bestCost = cost;
+                if (passOver) passAbove = cost;
                 ties = 0;
             }
             if (r.below(++ties) == 0) {
@@ -316,15 +456,16 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
                 bestConflicts = r.conflicts;
             }
         }
-        if (bestCost < 0) continue;
+        if (bestCost < 0) {
+            repairStepped(u, 0, {});
+            continue;
+        }
         const int h = best;
         if (!bestConflicts.empty()) keepRepairBest(r);
         for (const int v : bestConflicts) cells.take(v);
         cells.put(u, h);
-        if (!bestConflicts.empty()) {
-            r.tabu[r.tabuNext] = {x, h};
-            r.tabuNext = (r.tabuNext + 1) % r.tabu.size();
-        }
+        if (!bestConflicts.empty()) r.pushTabu(x, h);
+        repairStepped(u, h, std::span<const int>(bestConflicts.begin(), bestConflicts.size()));
     }
     return r.unplaced.empty() ? 1 : 0;
 }
@@ -416,7 +557,7 @@ void Builder::restoreBest(const WorkData& start) {
     if (placedNow_ >= bestPlaced_) return;
     if (bestFrom_ == BestFrom::Repair) {
         Repair r = *repair_;
-        Cells cells{r, start, geo_.CycleSlots};
+        Cells cells{r, start, true};
         for (size_t u = 1; u < r.lessons.size(); ++u)
             if (r.lessons[u].slot != 0) cells.take(static_cast<int>(u));
         for (size_t u = 1; u < r.lessons.size(); ++u)

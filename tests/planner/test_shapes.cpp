@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <tuple>
 
 #include "../../bench/plannershapes.h"
@@ -32,10 +33,20 @@ namespace {
 
 class Shapes : public PlannerDb {
 public:
-    plannershapes::Shape make(Kind kind, quint64 seed) {
+    // With `ownRoomsBanned`, the first row of every fourth group takes a classroom of its type as its own (each
+    // another one), which is banned at one lesson; the type keeps its other classrooms there.
+    plannershapes::Shape make(Kind kind, quint64 seed, bool ownRoomsBanned = false) {
         resetData();
         DB->Execute("DELETE FROM SPRASP;");
-        const plannershapes::Shape shape = plannershapes::Make(plannershapes::SizeOf(kind, seed, true));
+        plannershapes::Shape shape = plannershapes::Make(plannershapes::SizeOf(kind, seed, true));
+        std::set<int> groups, rooms;
+        for (plannershapes::Row& r : shape.rows) {
+            if (!ownRoomsBanned || r.room != 0 || r.group % 4 != 1 || !groups.insert(r.group).second) continue;
+            for (int a = 1; a <= shape.rooms && r.room == 0; ++a)
+                if (shape.roomType[a] == r.type && rooms.insert(a).second) r.room = a;
+            if (r.room != 0)
+                shape.bans.push_back({1 + r.room % shape.size.days, 1 + r.room % shape.size.lessons, 0, 0, r.room});
+        }
         plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
         return shape;
     }
@@ -288,6 +299,61 @@ TEST_F(Shapes, TheRepairPassingOverDearSlotsTakesTheStepsOfTheFullCount) {
             EXPECT_EQ(done[1], done[0]);
             EXPECT_TRUE(cells[1] == cells[0]) << "the placements part";
         }
+    }
+}
+
+namespace {
+// A builder that notes every step of its repair search: the lesson drawn, the slot it took and who made way.
+struct StepNotingBuilder : OpenRepair {
+    StepNotingBuilder(planner::Host& host, bool kept, bool anyPartner) : OpenRepair(0, 1, {}, host) {
+        repairKept_ = kept;
+        anyPartner_ = anyPartner;
+    }
+    std::vector<std::vector<int>> steps;
+    void repairStepped(int u, int h, std::span<const int> displaced) override {
+        std::vector<int> noted{u, h};
+        noted.insert(noted.end(), displaced.begin(), displaced.end());
+        steps.push_back(std::move(noted));
+    }
+};
+}  // namespace
+
+// A repair step walks only the slots its lesson's item may take at all, listed when the repair starts, reads the
+// tabu list by a count per (item, slot), and asks whether a lesson may share its group's slot only of an item that may
+// share one at all. Its steps are those that ask every slot, read the list and ask every time: step by step the same
+// lesson drawn, put in the same slot, the same lessons making way, over whole repair searches on institutions with
+// bans, a classroom type that runs out, classrooms of their own, mandatory classrooms banned at a slot where their
+// type has others, teachers shared across many groups, and subgroups side by side (any further subgroup beside the
+// first, or only its partner).
+TEST_F(Shapes, TheRepairWalkingTheOpenSlotsTakesTheStepsOfEverySlotAsked) {
+    const struct Case {
+        Kind kind;
+        quint64 seed;
+        bool ownRoomsBanned = false, anyPartner = true;
+    } cases[] = {{Kind::AllFull, 6},     {Kind::AllFull, 2},           {Kind::CollegeFull, 1},
+                 {Kind::CollegeFull, 3}, {Kind::College, 2, true},     {Kind::OwnRooms, 4},
+                 {Kind::FullWeeks, 3},   {Kind::OwnRooms, 4, false, false}, {Kind::CollegeSubgroups, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed) +
+                     (c.anyPartner ? "" : ", partners only"));
+        make(c.kind, c.seed, c.ownRoomsBanned);
+        std::vector<std::vector<int>> steps[2];
+        for (const bool kept : {true, false}) {
+            RecordingHost host;
+            StepNotingBuilder b(host, kept, c.anyPartner);
+            b.Start();
+            ASSERT_TRUE(b.Prepare());
+            b.Availability();
+            ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
+            const planner::WorkData start = b.data();
+            const std::shared_ptr<planner::Repair> r = b.startRepair(start);
+            b.repairSteps(*r, start, 100000);
+            steps[kept] = std::move(b.steps);
+        }
+        ASSERT_GT(steps[1].size(), 100u);
+        const auto [kept, asked] = std::mismatch(steps[1].begin(), steps[1].end(), steps[0].begin(), steps[0].end());
+        EXPECT_TRUE(kept == steps[1].end() && asked == steps[0].end())
+            << "the steps part at step " << kept - steps[1].begin() << " of " << steps[1].size();
     }
 }
 
