@@ -369,6 +369,10 @@ protected:
     mutable std::vector<std::pair<int, int>> subjectsDue_;
     // (rank, group or teacher) pairs packed rank-major into one number each, which sorts in the pairs' order.
     std::vector<qint64> ranked_;
+    // Scratch of tightestOrder: the list positions of the weekly rotation with their items, and per list position
+    // whether it is written already and whether its item is due today.
+    std::vector<std::pair<int, int>> orderRotation_;
+    std::vector<char> orderWritten_, orderDue_;
     std::vector<std::vector<int>> groupTeachers_, teacherGroups_;
     std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_, groupDaySlack_;
     int stamp_ = 0;

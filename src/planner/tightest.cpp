@@ -228,25 +228,35 @@ void Builder::tightestOrder(int g, int h, int* out) {
     const int n = d_.GroupItems(g, 0), b = firstWeekBase(g, h);
     const int teacher = matchedTeacher(g, h);
     const bool mustDue = groupDaySlack_[g] <= 0;
+    // The list positions in the weekly rotation, each with its item (0 for n + 1, no lesson), asked once; every pass
+    // below walks them in this order and writes a position the first time it comes to it.
+    std::vector<std::pair<int, int>>& rotation = orderRotation_;
+    rotation.clear();
+    for (int k = 1; k <= n + 1; ++k) {
+        const int p = choicePosition(k, n, b);
+        rotation.push_back({p, p > n ? 0 : d_.GroupItems(g, p)});
+    }
+    orderWritten_.assign(static_cast<size_t>(n) + 2, 0);
     int count = 0;
     const auto add = [&](int p) {
-        if (std::find(out, out + count, p) == out + count) out[count++] = p;
+        if (orderWritten_[p] == 0) orderWritten_[p] = 1, out[count++] = p;
     };
-    const auto itemAt = [&](int k) {
-        const int p = choicePosition(k, n, b);
-        return p > n ? 0 : d_.GroupItems(g, p);
-    };
+    const auto teaches = [&](int x) { return d_.Items(ItemTeacher, x) == teacher; };
     if (mustDue) {
-        for (int k = 1; k <= n + 1; ++k)
-            if (const int x = itemAt(k); x != 0 && dueToday(x, h) && d_.Items(ItemTeacher, x) == teacher)
-                add(choicePosition(k, n, b));
-        for (int k = 1; k <= n + 1; ++k)
-            if (const int x = itemAt(k); x != 0 && dueToday(x, h)) add(choicePosition(k, n, b));
+        orderDue_.assign(static_cast<size_t>(n) + 2, 0);
+        for (const auto& [p, x] : rotation)
+            if (x != 0 && dueToday(x, h)) {
+                orderDue_[p] = 1;
+                if (teaches(x)) add(p);
+            }
+        for (const auto& [p, x] : rotation)
+            if (orderDue_[p] != 0) add(p);
     }
-    for (int k = 1; k <= n + 1 && teacher != 0; ++k)
-        if (const int x = itemAt(k); x != 0 && d_.Items(ItemTeacher, x) == teacher) add(choicePosition(k, n, b));
+    if (teacher != 0)
+        for (const auto& [p, x] : rotation)
+            if (x != 0 && teaches(x)) add(p);
     if (teacher == 0 && !mustDue && groupNeed(g) < d_.GroupAhead(g, nextSlot(geo_, h))) add(n + 1);
-    for (int k = 1; k <= n + 1; ++k) add(choicePosition(k, n, b));
+    for (const auto& [p, x] : rotation) add(p);
 }
 
 }  // namespace planner
