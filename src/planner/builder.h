@@ -261,6 +261,8 @@ protected:
     // Counts group gy's parts of the matching at slot h: its daySlack, its rank and the items that may fit there
     // whatever the groups before it take.
     void knowGroup(int gy, int h);
+    // Counts teacher t's slack at slot h, its part of the matching kept there.
+    void knowTeacher(int t, int h);
     // Writes the n + 1 list positions of position (g, h) in the order the second pass tries them.
     void tightestOrder(int g, int h, int* out);
     // Called by the search once it has stored the order of position (g, h): for a test to look at the tables then.
@@ -367,8 +369,9 @@ protected:
     std::vector<int> orders_;
     // Scratch of the second pass's matching.
     mutable std::vector<std::pair<int, int>> subjectsDue_;
-    // (rank, group or teacher) pairs packed rank-major into one number each, which sorts in the pairs' order.
-    std::vector<qint64> ranked_;
+    // The groups and teachers known at the slot as (rank, group) and (slack, teacher) pairs, packed rank-major into
+    // one number each, which sorts in the pairs' order; each kept sorted as they come.
+    std::vector<qint64> groupOrder_, teacherOrder_;
     // Scratch of tightestOrder: the list positions of the weekly rotation with their items, and per list position
     // whether it is written already and whether its item is due today.
     std::vector<std::pair<int, int>> orderRotation_;

@@ -108,6 +108,8 @@ void Builder::knowGroup(int gy, int h) {
     groupKnown_[gy] = orderEpoch_;
     const int today = groupDaySlack_[gy] = daySlack(gy, h);
     groupRank_[gy] = std::min(d_.GroupAhead(gy, h) - groupNeed(gy), today);
+    const qint64 key = ranked(groupRank_[gy], gy);
+    groupOrder_.insert(std::lower_bound(groupOrder_.begin(), groupOrder_.end(), key), key);
     // What of fits() stays as it is while the search is at this slot: the item's lessons left and day's cap, its
     // teacher's and classroom's bans. What the groups before it take at the slot is asked at each turn.
     std::vector<Candidate>& items = groupCandidates_[gy];
@@ -121,6 +123,13 @@ void Builder::knowGroup(int gy, int h) {
     }
 }
 
+void Builder::knowTeacher(int t, int h) {
+    teacherKnown_[t] = orderEpoch_;
+    teacherSlack_[t] = teacherSlack(t, h);
+    const qint64 key = ranked(teacherSlack_[t], t);
+    teacherOrder_.insert(std::lower_bound(teacherOrder_.begin(), teacherOrder_.end(), key), key);
+}
+
 int Builder::matchedTeacher(int g, int h) {
     const int G = d_.GroupCount, T = d_.TeacherCount;
     // The parts of the matching that only the group's own lessons (or the teacher's) change are kept while the
@@ -130,6 +139,8 @@ int Builder::matchedTeacher(int g, int h) {
     if (orderSlot_ != h || !keepOrderParts_ || groupKnown_.size() != static_cast<size_t>(G) + 1 ||
         teacherKnown_.size() != static_cast<size_t>(T) + 1) {
         orderSlot_ = h;
+        groupOrder_.clear();
+        teacherOrder_.clear();
         if (++orderEpoch_ == std::numeric_limits<int>::max()) {
             orderEpoch_ = 1;
             groupKnown_.clear();
@@ -169,8 +180,6 @@ int Builder::matchedTeacher(int g, int h) {
     matchedGroups_.clear();
     // The groups still to take their turn at h, each with the teachers of its items that fit there; a group
     // that must take a due lesson now only with the teachers of those.
-    std::vector<qint64>& groups = ranked_;
-    groups.clear();
     for (int gy = g; gy <= G; ++gy) {
         if (d_.GroupOpen(gy, h) == 0 || d_.GroupItems(gy, 0) < 1) continue;
         if (groupKnown_[gy] != orderEpoch_) knowGroup(gy, h);
@@ -181,41 +190,37 @@ int Builder::matchedTeacher(int g, int h) {
             // The groups come in ascending order: a teacher already has this group last when it is listed.
             std::vector<int>& theirs = teacherGroups_[t];
             if (!theirs.empty() && theirs.back() == gy) continue;
-            if (theirs.empty()) matchedTeachers_.push_back(t);
+            if (theirs.empty()) {
+                matchedTeachers_.push_back(t);
+                if (teacherKnown_[t] != orderEpoch_) knowTeacher(t, h);
+            }
             mine.push_back(t);
             theirs.push_back(gy);
         }
         if (!mine.empty()) {
             matchedGroups_.push_back(gy);
-            groups.push_back(ranked(groupRank_[gy], gy));
         } else if (gy == g) {
             // A group with no teacher free for it here is matched to none, whatever the others are matched to; the
             // parts left uncounted are counted when a later turn at this slot asks, from the same tables.
             return 0;
         }
     }
-    std::sort(groups.begin(), groups.end());
+    // The groups by rank: the ranks stay as they are while the search is at h, so the known groups are kept in
+    // that order, and those of this turn (from g on, with a teacher) are the sort of this turn's groups.
     // What a search that found no way visited stays a dead end until the matching changes: the marks are
     // renewed only after a success.
     ++stamp_;
-    for (const qint64 key : groups)
-        if (matchGroup(whoOf(key))) ++stamp_;
-    std::vector<qint64>& teachers = ranked_;
-    teachers.clear();
-    for (const int t : matchedTeachers_) {
-        if (teacherKnown_[t] != orderEpoch_) {
-            teacherKnown_[t] = orderEpoch_;
-            teacherSlack_[t] = teacherSlack(t, h);
-        }
-        teachers.push_back(ranked(teacherSlack_[t], t));
+    for (const qint64 key : groupOrder_) {
+        const int gy = whoOf(key);
+        if (gy >= g && !groupTeachers_[gy].empty() && matchGroup(gy)) ++stamp_;
     }
-    std::sort(teachers.begin(), teachers.end());
     // The same holds here: the teachers come by growing slack, and one that a search left in place has no more
-    // slack than the teacher that searched, so no later search may take its group either.
+    // slack than the teacher that searched, so no later search may take its group either. The slacks too stay as
+    // they are at h; the teachers of this turn are those with a group listed.
     ++stamp_;
-    for (const qint64 key : teachers) {
+    for (const qint64 key : teacherOrder_) {
         const int t = whoOf(key);
-        if (groupOfTeacher_[t] != 0) continue;
+        if (teacherGroups_[t].empty() || groupOfTeacher_[t] != 0) continue;
         seen_[t] = stamp_;
         if (matchTeacher(t, rankOf(key))) ++stamp_;
     }
