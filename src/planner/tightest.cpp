@@ -85,6 +85,8 @@ bool Builder::matchGroup(int g) {
 
 bool Builder::matchTeacher(int t, int slack) {
     for (const int g : teacherGroups_[t]) {
+        // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching.
+        if (g < orderFrom_) continue;
         const int other = teacherOfGroup_[g];
         bool take = other == 0;
         if (!take && seen_[other] != stamp_) {
@@ -120,7 +122,24 @@ void Builder::knowGroup(int gy, int h) {
             (a != 0 && d_.RoomOpen(a, h) == 0) || (today <= 0 && !dueToday(x, h)))
             continue;
         items.push_back({t, d_.Items(ItemType, x), a});
+        const int type = items.back().type;
+        if (watch(teacherUsers_[t], gy, teachersWatched_, t)) teacherBusy_[t] = d_.TeacherSlot(t, h) != 0;
+        if (watch(typeUsers_[type], gy, typesWatched_, type)) typeFull_[type] = d_.TypeFreeRooms(type, h) <= 0;
+        if (a != 0 && watch(roomUsers_[a], gy, roomsWatched_, a)) roomBusy_[a] = d_.RoomSlot(a, h) != 0;
     }
+    listTeachers(gy, h);
+    for (const int t : groupTeachers_[gy]) joinTeacher(t, gy, h);
+}
+
+bool Builder::watch(std::vector<int>& users, int gy, std::vector<int>& watched, int who) {
+    // The candidates come together for each group: the group is listed once for each of them. True for the first
+    // group: the slot's tables are seen from now on for this teacher, type or classroom, as they are now, when the
+    // group's list is made from them.
+    if (!users.empty() && users.back() == gy) return false;
+    users.push_back(gy);
+    if (users.size() > 1) return false;
+    watched.push_back(who);
+    return true;
 }
 
 void Builder::knowTeacher(int t, int h) {
@@ -130,81 +149,186 @@ void Builder::knowTeacher(int t, int h) {
     teacherOrder_.insert(std::lower_bound(teacherOrder_.begin(), teacherOrder_.end(), key), key);
 }
 
+int Builder::nextTeacherMark() {
+    if (teacherStamp_ > std::numeric_limits<int>::max() / 2) {
+        std::fill(teacherMark_.begin(), teacherMark_.end(), 0);
+        teacherStamp_ = 0;
+    }
+    return ++teacherStamp_;
+}
+
+void Builder::listTeachers(int gy, int h) {
+    // A teacher comes where the first of its items that fits comes, as a group's items are asked in list order.
+    std::vector<int>& mine = groupTeachers_[gy];
+    mine.clear();
+    const int mark = nextTeacherMark();
+    for (const auto [t, type, a] : groupCandidates_[gy]) {
+        if (teacherMark_[t] == mark || d_.TeacherSlot(t, h) != 0 || d_.TypeFreeRooms(type, h) <= 0 ||
+            (a != 0 && d_.RoomSlot(a, h) != 0))
+            continue;
+        teacherMark_[t] = mark;
+        mine.push_back(t);
+    }
+}
+
+void Builder::joinTeacher(int t, int gy, int h) {
+    // A teacher's slack is the same whenever it is free at the slot: it is counted when a group first lists it.
+    if (teacherKnown_[t] != orderEpoch_) knowTeacher(t, h);
+    std::vector<int>& theirs = teacherGroups_[t];
+    theirs.insert(std::lower_bound(theirs.begin(), theirs.end(), gy), gy);
+}
+
+void Builder::leaveTeacher(int t, int gy) {
+    std::vector<int>& theirs = teacherGroups_[t];
+    theirs.erase(std::lower_bound(theirs.begin(), theirs.end(), gy));
+}
+
+void Builder::relistGroup(int gy, int h) {
+    std::vector<int>& before = listedBefore_;
+    before = groupTeachers_[gy];
+    listTeachers(gy, h);
+    const std::vector<int>& now = groupTeachers_[gy];
+    int mark = nextTeacherMark();
+    for (const int t : now) teacherMark_[t] = mark;
+    for (const int t : before)
+        if (teacherMark_[t] != mark) leaveTeacher(t, gy);
+    mark = nextTeacherMark();
+    for (const int t : before) teacherMark_[t] = mark;
+    for (const int t : now)
+        if (teacherMark_[t] != mark) joinTeacher(t, gy, h);
+}
+
+void Builder::startOrderSlot(int h) {
+    const int G = d_.GroupCount, T = d_.TeacherCount, Y = d_.TypeCount, A = d_.RoomCount;
+    orderSlot_ = h;
+    groupOrder_.clear();
+    teacherOrder_.clear();
+    knownFrom_ = G + 1;
+    if (++orderEpoch_ == std::numeric_limits<int>::max()) {
+        orderEpoch_ = 1;
+        groupKnown_.clear();
+        teacherKnown_.clear();
+    }
+    if (!orderTablesFit()) {
+        groupKnown_.assign(G + 1, 0);
+        groupRank_.assign(G + 1, 0);
+        groupDaySlack_.assign(G + 1, kPlenty);
+        groupCandidates_.assign(G + 1, {});
+        groupTeachers_.assign(G + 1, {});
+        teacherOfGroup_.assign(G + 1, 0);
+        teacherKnown_.assign(T + 1, 0);
+        teacherSlack_.assign(T + 1, kPlenty);
+        teacherGroups_.assign(T + 1, {});
+        groupOfTeacher_.assign(T + 1, 0);
+        seen_.assign(T + 1, 0);
+        stamp_ = 0;
+        teacherMark_.assign(T + 1, 0);
+        teacherStamp_ = 0;
+        teacherUsers_.assign(T + 1, {});
+        typeUsers_.assign(Y + 1, {});
+        roomUsers_.assign(A + 1, {});
+        teacherBusy_.assign(T + 1, 0);
+        typeFull_.assign(Y + 1, 0);
+        roomBusy_.assign(A + 1, 0);
+        teachersWatched_.clear();
+        typesWatched_.clear();
+        roomsWatched_.clear();
+        groupStale_.assign(G + 1, 0);
+        staleGroups_.clear();
+        matchedGroups_.clear();
+    }
+    for (const int gy : staleGroups_) groupStale_[gy] = 0;
+    staleGroups_.clear();
+    // No group is known at the new slot: the lists by teacher and the groups asking for each start empty. Only a
+    // teacher that a group asks for has a group listed.
+    for (const int t : teachersWatched_) teacherGroups_[t].clear(), teacherUsers_[t].clear();
+    for (const int y : typesWatched_) typeUsers_[y].clear();
+    for (const int a : roomsWatched_) roomUsers_[a].clear();
+    teachersWatched_.clear();
+    typesWatched_.clear();
+    roomsWatched_.clear();
+}
+
+bool Builder::orderTablesFit() const {
+    const auto fit = [](const auto& v, int count) { return v.size() == static_cast<size_t>(count) + 1; };
+    return fit(groupKnown_, d_.GroupCount) && fit(teacherKnown_, d_.TeacherCount) && fit(typeFull_, d_.TypeCount) &&
+           fit(roomBusy_, d_.RoomCount);
+}
+
+void Builder::followSlot(int g, int h) {
+    // A known group's teachers change only where a teacher, a classroom type or a classroom of its items changed at
+    // h since the last turn: what the groups before the current one placed or took back there.
+    const auto touch = [&](const std::vector<int>& users) {
+        for (const int gy : users)
+            if (groupStale_[gy] == 0) groupStale_[gy] = 1, staleGroups_.push_back(gy);
+    };
+    const int* teacherAt = &d_.TeacherSlot(0, h);
+    const size_t teacherRow = static_cast<size_t>(d_.TeacherSlot.cols());
+    for (const int t : teachersWatched_) {
+        const char busy = teacherAt[t * teacherRow] != 0;
+        if (busy == teacherBusy_[t]) continue;
+        teacherBusy_[t] = busy;
+        if (!busy) {
+            touch(teacherUsers_[t]);
+            continue;
+        }
+        // A teacher taken at h leaves every list; the order of the others stays.
+        for (const int gy : teacherGroups_[t]) {
+            std::vector<int>& mine = groupTeachers_[gy];
+            mine.erase(std::find(mine.begin(), mine.end(), t));
+        }
+        teacherGroups_[t].clear();
+    }
+    for (const int y : typesWatched_) {
+        const char full = d_.TypeFreeRooms(y, h) <= 0;
+        if (full != typeFull_[y]) typeFull_[y] = full, touch(typeUsers_[y]);
+    }
+    for (const int a : roomsWatched_) {
+        const char busy = d_.RoomSlot(a, h) != 0;
+        if (busy != roomBusy_[a]) roomBusy_[a] = busy, touch(roomUsers_[a]);
+    }
+    // This turn's groups are listed anew; a group before g is not asked until a turn before it comes, so its list
+    // waits until then, however often its teachers change meanwhile.
+    size_t waiting = 0;
+    for (size_t i = 0; i < staleGroups_.size(); ++i) {
+        const int gy = staleGroups_[i];
+        if (gy < g) {
+            staleGroups_[waiting++] = gy;
+            continue;
+        }
+        groupStale_[gy] = 0;
+        relistGroup(gy, h);
+    }
+    staleGroups_.resize(waiting);
+}
+
 int Builder::matchedTeacher(int g, int h) {
-    const int G = d_.GroupCount, T = d_.TeacherCount;
     // The parts of the matching that only the group's own lessons (or the teacher's) change are kept while the
     // search stays at slot h: between two turns at h only the groups before the current one place or take back
     // lessons there, and each group is back to its state whenever its own turn comes again. A lesson placed or taken
     // back at another slot, or the tables put back wholesale, has them all counted again.
-    if (orderSlot_ != h || !keepOrderParts_ || groupKnown_.size() != static_cast<size_t>(G) + 1 ||
-        teacherKnown_.size() != static_cast<size_t>(T) + 1) {
-        orderSlot_ = h;
-        groupOrder_.clear();
-        teacherOrder_.clear();
-        if (++orderEpoch_ == std::numeric_limits<int>::max()) {
-            orderEpoch_ = 1;
-            groupKnown_.clear();
-            teacherKnown_.clear();
-        }
-        if (groupKnown_.size() != static_cast<size_t>(G) + 1 || teacherKnown_.size() != static_cast<size_t>(T) + 1) {
-            groupKnown_.assign(G + 1, 0);
-            groupRank_.assign(G + 1, 0);
-            groupDaySlack_.assign(G + 1, kPlenty);
-            groupCandidates_.assign(G + 1, {});
-            groupTeachers_.assign(G + 1, {});
-            teacherOfGroup_.assign(G + 1, 0);
-            teacherKnown_.assign(T + 1, 0);
-            teacherSlack_.assign(T + 1, kPlenty);
-            teacherGroups_.assign(T + 1, {});
-            groupOfTeacher_.assign(T + 1, 0);
-            seen_.assign(T + 1, 0);
-            stamp_ = 0;
-            matchedGroups_.clear();
-            matchedTeachers_.clear();
-        }
-    }
+    if (orderSlot_ != h || !keepOrderParts_ || !orderTablesFit()) startOrderSlot(h);
+    followSlot(g, h);
     // The marks of the matching's searches: a fresh stamp for this turn, so that no earlier mark counts.
     if (stamp_ > std::numeric_limits<int>::max() / 2) {
         std::fill(seen_.begin(), seen_.end(), 0);
         stamp_ = 0;
     }
-    for (const int t : matchedTeachers_) {
-        teacherGroups_[t].clear();
-        groupOfTeacher_[t] = 0;
-    }
-    for (const int gy : matchedGroups_) {
-        groupTeachers_[gy].clear();
-        teacherOfGroup_[gy] = 0;
-    }
-    matchedTeachers_.clear();
+    // Every teacher the last matching gave a group is that group's teacher.
+    for (const int gy : matchedGroups_) groupOfTeacher_[teacherOfGroup_[gy]] = 0, teacherOfGroup_[gy] = 0;
     matchedGroups_.clear();
+    orderFrom_ = g;
     // The groups still to take their turn at h, each with the teachers of its items that fit there; a group
-    // that must take a due lesson now only with the teachers of those.
-    for (int gy = g; gy <= G; ++gy) {
-        if (d_.GroupOpen(gy, h) == 0 || d_.GroupItems(gy, 0) < 1) continue;
-        if (groupKnown_[gy] != orderEpoch_) knowGroup(gy, h);
-        std::vector<int>& mine = groupTeachers_[gy];
-        for (const auto [t, type, a] : groupCandidates_[gy]) {
-            if (d_.TeacherSlot(t, h) != 0 || d_.TypeFreeRooms(type, h) <= 0 || (a != 0 && d_.RoomSlot(a, h) != 0))
-                continue;
-            // The groups come in ascending order: a teacher already has this group last when it is listed.
-            std::vector<int>& theirs = teacherGroups_[t];
-            if (!theirs.empty() && theirs.back() == gy) continue;
-            if (theirs.empty()) {
-                matchedTeachers_.push_back(t);
-                if (teacherKnown_[t] != orderEpoch_) knowTeacher(t, h);
-            }
-            mine.push_back(t);
-            theirs.push_back(gy);
-        }
-        if (!mine.empty()) {
-            matchedGroups_.push_back(gy);
-        } else if (gy == g) {
-            // A group with no teacher free for it here is matched to none, whatever the others are matched to; the
-            // parts left uncounted are counted when a later turn at this slot asks, from the same tables.
-            return 0;
-        }
+    // that must take a due lesson now only with the teachers of those. A group with no teacher free for it here is
+    // matched to none, whatever the others are matched to; the parts left uncounted are counted when a later turn
+    // at this slot asks, from the same tables.
+    if (d_.GroupOpen(g, h) != 0 && d_.GroupItems(g, 0) >= 1) {
+        if (groupKnown_[g] != orderEpoch_) knowGroup(g, h);
+        if (groupTeachers_[g].empty()) return 0;
     }
+    for (int gy = g + 1; gy < knownFrom_; ++gy)
+        if (d_.GroupOpen(gy, h) != 0 && d_.GroupItems(gy, 0) >= 1 && groupKnown_[gy] != orderEpoch_) knowGroup(gy, h);
+    knownFrom_ = std::min(knownFrom_, g + 1);
     // The groups by rank: the ranks stay as they are while the search is at h, so the known groups are kept in
     // that order, and those of this turn (from g on, with a teacher) are the sort of this turn's groups.
     // What a search that found no way visited stays a dead end until the matching changes: the marks are
@@ -212,15 +336,19 @@ int Builder::matchedTeacher(int g, int h) {
     ++stamp_;
     for (const qint64 key : groupOrder_) {
         const int gy = whoOf(key);
-        if (gy >= g && !groupTeachers_[gy].empty() && matchGroup(gy)) ++stamp_;
+        if (gy < g || groupTeachers_[gy].empty()) continue;
+        matchedGroups_.push_back(gy);
+        if (matchGroup(gy)) ++stamp_;
     }
     // The same holds here: the teachers come by growing slack, and one that a search left in place has no more
     // slack than the teacher that searched, so no later search may take its group either. The slacks too stay as
-    // they are at h; the teachers of this turn are those with a group listed.
+    // they are at h; this turn's teachers are those listed by a group from g on (the last of their ascending
+    // groups).
     ++stamp_;
     for (const qint64 key : teacherOrder_) {
         const int t = whoOf(key);
-        if (teacherGroups_[t].empty() || groupOfTeacher_[t] != 0) continue;
+        const std::vector<int>& theirs = teacherGroups_[t];
+        if (theirs.empty() || theirs.back() < g || groupOfTeacher_[t] != 0) continue;
         seen_[t] = stamp_;
         if (matchTeacher(t, rankOf(key))) ++stamp_;
     }

@@ -586,11 +586,12 @@ struct OrderNotingBuilder : Builder {
 // keeps so which later groups must take a lesson at the slot and which of their items fitted there, and a wrong one
 // sends the walk elsewhere. The orders it
 // stores are those counted afresh at every position, position by position, over whole searches in the second pass's
-// order from the start (many steps back, at the same slot and across slots) on small institutions of several shapes.
+// order from the start (many steps back, at the same slot and across slots) on small institutions of several shapes,
+// among them one where a mandatory classroom that an earlier group takes at a slot changes what a later one can take.
 TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
-    const std::pair<Kind, quint64> cases[] = {{Kind::FullWeeks, 1},   {Kind::TwoWeekSubgroups, 4}, {Kind::AllFull, 4},
-                                              {Kind::OwnRooms, 5},    {Kind::College, 1},          {Kind::CollegeFull, 1},
-                                              {Kind::CollegeSubgroups, 1}};
+    const std::pair<Kind, quint64> cases[] = {{Kind::FullWeeks, 1},   {Kind::FullWeeks, 2},       {Kind::TwoWeekSubgroups, 4},
+                                              {Kind::AllFull, 4},     {Kind::OwnRooms, 5},        {Kind::College, 1},
+                                              {Kind::CollegeFull, 1}, {Kind::CollegeSubgroups, 1}};
     qint64 stepBacks = 0;
     for (const auto& [kind, seed] : cases) {
         SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed));
