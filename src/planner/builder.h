@@ -269,6 +269,21 @@ protected:
     void startOrderSlot(int h);
     bool orderTablesFit() const;
     void followSlot(int g, int h);
+    void followTeacher(int t, int h);
+    void followType(int y, int h);
+    void followRoom(int a, int h);
+    // Marks the known groups `users` to have their teachers listed anew.
+    void markStale(const std::vector<int>& users);
+    // A lesson of item x placed or taken back at slot h: at the slot whose lists are kept, x is noted for the next
+    // turn to follow; at another slot the kept parts are counted again.
+    void noteOrderChange(int h, int x) {
+        if (h != orderSlot_)
+            orderSlot_ = 0;
+        else if (orderChanges_.size() < orderChangesNoted_)
+            orderChanges_.push_back(x);
+        else
+            orderChangesLost_ = true;
+    }
     void listTeachers(int gy, int h);
     void relistGroup(int gy, int h);
     void joinTeacher(int t, int gy, int h);
@@ -417,6 +432,12 @@ protected:
     // The known groups whose teachers are to be listed anew (marked in groupStale_); a group's teachers before; per
     // teacher a mark (teacherStamp_ the last one given).
     std::vector<int> staleGroups_, listedBefore_, teacherMark_;
+    // The items placed or taken back at the slot since the last turn; past orderChangesNoted_ of them (a long walk
+    // at the slot between two turns; a test sets 0) they are not noted, and the turn sees every teacher, type and
+    // classroom asked.
+    size_t orderChangesNoted_ = 1024;
+    std::vector<int> orderChanges_;
+    bool orderChangesLost_ = false;
     std::vector<char> groupStale_;
     int teacherStamp_ = 0;
     // The turn's group (the matching's groups are those from it on), and the first group from which on every

@@ -239,6 +239,8 @@ void Builder::startOrderSlot(int h) {
     }
     for (const int gy : staleGroups_) groupStale_[gy] = 0;
     staleGroups_.clear();
+    orderChanges_.clear();
+    orderChangesLost_ = false;
     // No group is known at the new slot: the lists by teacher and the groups asking for each start empty. Only a
     // teacher that a group asks for has a group listed.
     for (const int t : teachersWatched_) teacherGroups_[t].clear(), teacherUsers_[t].clear();
@@ -255,38 +257,57 @@ bool Builder::orderTablesFit() const {
            fit(roomBusy_, d_.RoomCount);
 }
 
+void Builder::followTeacher(int t, int h) {
+    if (teacherUsers_[t].empty()) return;  // no known group asks for it: seen when one first does
+    const char busy = d_.TeacherSlot(t, h) != 0;
+    if (busy == teacherBusy_[t]) return;
+    teacherBusy_[t] = busy;
+    if (!busy) {
+        markStale(teacherUsers_[t]);
+        return;
+    }
+    // A teacher taken at h leaves every list; the order of the others stays.
+    for (const int gy : teacherGroups_[t]) {
+        std::vector<int>& mine = groupTeachers_[gy];
+        mine.erase(std::find(mine.begin(), mine.end(), t));
+    }
+    teacherGroups_[t].clear();
+}
+
+void Builder::followType(int y, int h) {
+    if (typeUsers_[y].empty()) return;
+    const char full = d_.TypeFreeRooms(y, h) <= 0;
+    if (full != typeFull_[y]) typeFull_[y] = full, markStale(typeUsers_[y]);
+}
+
+void Builder::followRoom(int a, int h) {
+    if (a == 0 || roomUsers_[a].empty()) return;
+    const char busy = d_.RoomSlot(a, h) != 0;
+    if (busy != roomBusy_[a]) roomBusy_[a] = busy, markStale(roomUsers_[a]);
+}
+
+void Builder::markStale(const std::vector<int>& users) {
+    for (const int gy : users)
+        if (groupStale_[gy] == 0) groupStale_[gy] = 1, staleGroups_.push_back(gy);
+}
+
 void Builder::followSlot(int g, int h) {
     // A known group's teachers change only where a teacher, a classroom type or a classroom of its items changed at
-    // h since the last turn: what the groups before the current one placed or took back there.
-    const auto touch = [&](const std::vector<int>& users) {
-        for (const int gy : users)
-            if (groupStale_[gy] == 0) groupStale_[gy] = 1, staleGroups_.push_back(gy);
-    };
-    const int* teacherAt = &d_.TeacherSlot(0, h);
-    const size_t teacherRow = static_cast<size_t>(d_.TeacherSlot.cols());
-    for (const int t : teachersWatched_) {
-        const char busy = teacherAt[t * teacherRow] != 0;
-        if (busy == teacherBusy_[t]) continue;
-        teacherBusy_[t] = busy;
-        if (!busy) {
-            touch(teacherUsers_[t]);
-            continue;
+    // h since the last turn: what the groups before the current one placed or took back there, each noted as it
+    // was placed or taken back. What changed back since counts as unchanged.
+    if (orderChangesLost_) {
+        for (const int t : teachersWatched_) followTeacher(t, h);
+        for (const int y : typesWatched_) followType(y, h);
+        for (const int a : roomsWatched_) followRoom(a, h);
+    } else {
+        for (const int x : orderChanges_) {
+            followTeacher(d_.Items(ItemTeacher, x), h);
+            followType(d_.Items(ItemType, x), h);
+            followRoom(d_.Items(ItemRoom, x), h);
         }
-        // A teacher taken at h leaves every list; the order of the others stays.
-        for (const int gy : teacherGroups_[t]) {
-            std::vector<int>& mine = groupTeachers_[gy];
-            mine.erase(std::find(mine.begin(), mine.end(), t));
-        }
-        teacherGroups_[t].clear();
     }
-    for (const int y : typesWatched_) {
-        const char full = d_.TypeFreeRooms(y, h) <= 0;
-        if (full != typeFull_[y]) typeFull_[y] = full, touch(typeUsers_[y]);
-    }
-    for (const int a : roomsWatched_) {
-        const char busy = d_.RoomSlot(a, h) != 0;
-        if (busy != roomBusy_[a]) roomBusy_[a] = busy, touch(roomUsers_[a]);
-    }
+    orderChanges_.clear();
+    orderChangesLost_ = false;
     // This turn's groups are listed anew; a group before g is not asked until a turn before it comes, so its list
     // waits until then, however often its teachers change meanwhile.
     size_t waiting = 0;
