@@ -385,11 +385,11 @@ void Builder::tightestOrder(int g, int h, int* out) {
     // The list positions in the weekly rotation, each with its item (0 for n + 1, no lesson), asked once; every pass
     // below walks them in this order and writes a position the first time it comes to it.
     std::vector<std::pair<int, int>>& rotation = orderRotation_;
+    // The base is a list position or 0 (the slot a week before held no lesson), so the rotation's positions follow
+    // one another round the list from its first one.
     rotation.clear();
-    for (int k = 1; k <= n + 1; ++k) {
-        const int p = choicePosition(k, n, b);
+    for (int k = 1, p = choicePosition(1, n, b); k <= n + 1; ++k, p = p > n ? 1 : p + 1)
         rotation.push_back({p, p > n ? 0 : d_.GroupItems(g, p)});
-    }
     orderWritten_.assign(static_cast<size_t>(n) + 2, 0);
     int count = 0;
     const auto add = [&](int p) {
