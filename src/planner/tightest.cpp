@@ -328,6 +328,12 @@ int Builder::matchedTeacher(int g, int h) {
     // search stays at slot h: between two turns at h only the groups before the current one place or take back
     // lessons there, and each group is back to its state whenever its own turn comes again. A lesson placed or taken
     // back at another slot, or the tables put back wholesale, has them all counted again.
+    // So are the lists: a group's free teachers are made from its candidates, kept, and from which teachers and
+    // classrooms are taken and which types are full at h, which only lessons placed or taken back at h change, each
+    // noted as it is. A turn follows each one to the groups that ask for its teacher, type or classroom: a teacher
+    // taken leaves the lists it is in, the others keeping their order (a teacher stands where its first item that
+    // fits stands); any other change has those groups listed anew. The matching below thus runs on the lists and in
+    // the orders of groups and teachers that a count afresh makes, and gives the same teacher.
     if (orderSlot_ != h || !keepOrderParts_ || !orderTablesFit()) startOrderSlot(h);
     followSlot(g, h);
     // The marks of the matching's searches: a fresh stamp for this turn, so that no earlier mark counts.
