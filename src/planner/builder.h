@@ -262,6 +262,37 @@ protected:
     // Counts group gy's parts of the matching at slot h: its daySlack, its rank and the items that may fit there
     // whatever the groups before it take.
     void knowGroup(int gy, int h);
+    // Counts teacher t's slack at slot h, its part of the matching kept there.
+    void knowTeacher(int t, int h);
+    // The matching's lists kept at the slot (each group's free teachers, each teacher's groups): a new slot starts
+    // them empty with the slot's tables as they are now; each turn follows what changed at the slot since the last
+    // one. Group gy's teachers are listed anew from its candidates, and each teacher's groups follow.
+    void startOrderSlot(int h);
+    bool orderTablesFit() const;
+    void followSlot(int g, int h);
+    void followTeacher(int t, int h);
+    void followType(int y, int h);
+    void followRoom(int a, int h);
+    // Marks the known groups `users` to have their teachers listed anew.
+    void markStale(const std::vector<int>& users);
+    // A lesson of item x placed or taken back at slot h: at the slot whose lists are kept, x is noted for the next
+    // turn to follow; at another slot the kept parts are counted again.
+    void noteOrderChange(int h, int x) {
+        if (h != orderSlot_)
+            orderSlot_ = 0;
+        else if (orderChanges_.size() < orderChangesNoted_)
+            orderChanges_.push_back(x);
+        else
+            orderChangesLost_ = true;
+    }
+    void listTeachers(int gy, int h);
+    void relistGroup(int gy, int h);
+    void joinTeacher(int t, int gy, int h);
+    void leaveTeacher(int t, int gy);
+    int nextTeacherMark();
+    // Lists group gy among `users` of a teacher, type or classroom `who`; true when it is the first, `who` then
+    // watched.
+    static bool watch(std::vector<int>& users, int gy, std::vector<int>& watched, int who);
     // Writes the n + 1 list positions of position (g, h) in the order the second pass tries them.
     void tightestOrder(int g, int h, int* out);
     // Called by the search once it has stored the order of position (g, h): for a test to look at the tables then.
@@ -376,13 +407,20 @@ protected:
     std::vector<int> orders_;
     // Scratch of the second pass's matching.
     mutable std::vector<std::pair<int, int>> subjectsDue_;
-    // (rank, group or teacher) pairs packed rank-major into one number each, which sorts in the pairs' order.
-    std::vector<qint64> ranked_;
+    // The groups and teachers known at the slot as (rank, group) and (slack, teacher) pairs, packed rank-major into
+    // one number each, which sorts in the pairs' order; each kept sorted as they come.
+    std::vector<qint64> groupOrder_, teacherOrder_;
+    // Scratch of tightestOrder: the list positions of the weekly rotation with their items, and per list position
+    // whether it is written already and whether its item is due today.
+    std::vector<std::pair<int, int>> orderRotation_;
+    std::vector<char> orderWritten_, orderDue_;
+    // Each known group's teachers free for it at the slot, in the order of its items, and each teacher's known groups,
+    // ascending (kept at the slot, as below); who is matched to whom, and the marks of the matching's searches.
     std::vector<std::vector<int>> groupTeachers_, teacherGroups_;
     std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_, groupDaySlack_;
     int stamp_ = 0;
-    // The groups and teachers of the last matching, whose scratch the next one clears.
-    std::vector<int> matchedGroups_, matchedTeachers_;
+    // The groups of the last matching, whose scratch (and their teachers') the next one clears.
+    std::vector<int> matchedGroups_;
     // The matching's parts kept while the search stays at one slot (orderSlot_, 0 none): for each group its daySlack
     // (groupDaySlack_), rank and candidate items, for each teacher its slack (teacherSlack_), each valid when its
     // mark equals orderEpoch_. A lesson placed or taken back at another slot sets orderSlot_ to 0.
@@ -394,6 +432,26 @@ protected:
         int teacher = 0, type = 0, room = 0;
     };
     std::vector<std::vector<Candidate>> groupCandidates_;
+    // The known groups with a candidate of each teacher, classroom type and classroom; whether each teacher and
+    // classroom was taken and each type full at the slot when the lists last followed it.
+    std::vector<std::vector<int>> teacherUsers_, typeUsers_, roomUsers_;
+    std::vector<char> teacherBusy_, typeFull_, roomBusy_;
+    // The teachers, types and classrooms with a known group asking for them: only these are seen at each turn.
+    std::vector<int> teachersWatched_, typesWatched_, roomsWatched_;
+    // The known groups whose teachers are to be listed anew (marked in groupStale_); a group's teachers before; per
+    // teacher a mark (teacherStamp_ the last one given).
+    std::vector<int> staleGroups_, listedBefore_, teacherMark_;
+    // The items placed or taken back at the slot since the last turn; past orderChangesNoted_ of them (a long walk
+    // at the slot between two turns; a test sets 0) they are not noted, and the turn sees every teacher, type and
+    // classroom asked.
+    size_t orderChangesNoted_ = 1024;
+    std::vector<int> orderChanges_;
+    bool orderChangesLost_ = false;
+    std::vector<char> groupStale_;
+    int teacherStamp_ = 0;
+    // The turn's group (the matching's groups are those from it on), and the first group from which on every
+    // group open at the slot is known.
+    int orderFrom_ = 1, knownFrom_ = 0;
     RunEnd stopEnd_ = RunEnd::Placed;
     // groupNeed's parts. Per item: the group whose list holds it (0 none, or a group without subgroups), its
     // subject's block (-1 a whole-group item; a block is a subject taught to subgroups of one group) and whether it

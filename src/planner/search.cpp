@@ -75,7 +75,7 @@ void Builder::place(int x, int p, int line) {
         return true;
     };
     int low = 0;
-    if (h != orderSlot_) orderSlot_ = 0;
+    noteOrderChange(h, x);
     if (h != strandSlot_) strandSlot_ = 0;
     d_.TeacherSlot(t, h) = x;
     d_.groupSlot(g, h, line) = p;
@@ -208,7 +208,7 @@ void Builder::remove(int line) {
     const int g = geo_.CurGroup, h = geo_.CurSlot;
     int& cell = d_.groupSlot(g, h, line);
     int& low = lowered_[&cell - d_.GroupSlot.data()];
-    if (h != orderSlot_) orderSlot_ = 0;
+    noteOrderChange(h, d_.GroupItems(g, cell));
     if (h != strandSlot_) strandSlot_ = 0;
     const int x = d_.GroupItems(g, cell), t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
               type = d_.Items(ItemType, x);

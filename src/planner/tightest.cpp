@@ -85,6 +85,8 @@ bool Builder::matchGroup(int g) {
 
 bool Builder::matchTeacher(int t, int slack) {
     for (const int g : teacherGroups_[t]) {
+        // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching.
+        if (g < orderFrom_) continue;
         const int other = teacherOfGroup_[g];
         bool take = other == 0;
         if (!take && seen_[other] != stamp_) {
@@ -108,6 +110,8 @@ void Builder::knowGroup(int gy, int h) {
     groupKnown_[gy] = orderEpoch_;
     const int today = groupDaySlack_[gy] = daySlack(gy, h);
     groupRank_[gy] = std::min(d_.GroupAhead(gy, h) - groupNeed(gy), today);
+    const qint64 key = ranked(groupRank_[gy], gy);
+    groupOrder_.insert(std::lower_bound(groupOrder_.begin(), groupOrder_.end(), key), key);
     // What of fits() stays as it is while the search is at this slot: the item's lessons left and day's cap, its
     // teacher's and classroom's bans. What the groups before it take at the slot is asked at each turn.
     std::vector<Candidate>& items = groupCandidates_[gy];
@@ -118,104 +122,260 @@ void Builder::knowGroup(int gy, int h) {
             (a != 0 && d_.RoomOpen(a, h) == 0) || (today <= 0 && !dueToday(x, h)))
             continue;
         items.push_back({t, d_.Items(ItemType, x), a});
+        const int type = items.back().type;
+        if (watch(teacherUsers_[t], gy, teachersWatched_, t)) teacherBusy_[t] = d_.TeacherSlot(t, h) != 0;
+        if (watch(typeUsers_[type], gy, typesWatched_, type)) typeFull_[type] = d_.TypeFreeRooms(type, h) <= 0;
+        if (a != 0 && watch(roomUsers_[a], gy, roomsWatched_, a)) roomBusy_[a] = d_.RoomSlot(a, h) != 0;
+    }
+    listTeachers(gy, h);
+    for (const int t : groupTeachers_[gy]) joinTeacher(t, gy, h);
+}
+
+bool Builder::watch(std::vector<int>& users, int gy, std::vector<int>& watched, int who) {
+    // The candidates come together for each group: the group is listed once for each of them. True for the first
+    // group: the slot's tables are seen from now on for this teacher, type or classroom, as they are now, when the
+    // group's list is made from them.
+    if (!users.empty() && users.back() == gy) return false;
+    users.push_back(gy);
+    if (users.size() > 1) return false;
+    watched.push_back(who);
+    return true;
+}
+
+void Builder::knowTeacher(int t, int h) {
+    teacherKnown_[t] = orderEpoch_;
+    teacherSlack_[t] = teacherSlack(t, h);
+    const qint64 key = ranked(teacherSlack_[t], t);
+    teacherOrder_.insert(std::lower_bound(teacherOrder_.begin(), teacherOrder_.end(), key), key);
+}
+
+int Builder::nextTeacherMark() {
+    if (teacherStamp_ > std::numeric_limits<int>::max() / 2) {
+        std::fill(teacherMark_.begin(), teacherMark_.end(), 0);
+        teacherStamp_ = 0;
+    }
+    return ++teacherStamp_;
+}
+
+void Builder::listTeachers(int gy, int h) {
+    // A teacher comes where the first of its items that fits comes, as a group's items are asked in list order.
+    std::vector<int>& mine = groupTeachers_[gy];
+    mine.clear();
+    const int mark = nextTeacherMark();
+    for (const auto [t, type, a] : groupCandidates_[gy]) {
+        if (teacherMark_[t] == mark || d_.TeacherSlot(t, h) != 0 || d_.TypeFreeRooms(type, h) <= 0 ||
+            (a != 0 && d_.RoomSlot(a, h) != 0))
+            continue;
+        teacherMark_[t] = mark;
+        mine.push_back(t);
     }
 }
 
+void Builder::joinTeacher(int t, int gy, int h) {
+    // A teacher's slack is the same whenever it is free at the slot: it is counted when a group first lists it.
+    if (teacherKnown_[t] != orderEpoch_) knowTeacher(t, h);
+    std::vector<int>& theirs = teacherGroups_[t];
+    theirs.insert(std::lower_bound(theirs.begin(), theirs.end(), gy), gy);
+}
+
+void Builder::leaveTeacher(int t, int gy) {
+    std::vector<int>& theirs = teacherGroups_[t];
+    theirs.erase(std::lower_bound(theirs.begin(), theirs.end(), gy));
+}
+
+void Builder::relistGroup(int gy, int h) {
+    std::vector<int>& before = listedBefore_;
+    before = groupTeachers_[gy];
+    listTeachers(gy, h);
+    const std::vector<int>& now = groupTeachers_[gy];
+    int mark = nextTeacherMark();
+    for (const int t : now) teacherMark_[t] = mark;
+    for (const int t : before)
+        if (teacherMark_[t] != mark) leaveTeacher(t, gy);
+    mark = nextTeacherMark();
+    for (const int t : before) teacherMark_[t] = mark;
+    for (const int t : now)
+        if (teacherMark_[t] != mark) joinTeacher(t, gy, h);
+}
+
+void Builder::startOrderSlot(int h) {
+    const int G = d_.GroupCount, T = d_.TeacherCount, Y = d_.TypeCount, A = d_.RoomCount;
+    orderSlot_ = h;
+    groupOrder_.clear();
+    teacherOrder_.clear();
+    knownFrom_ = G + 1;
+    if (++orderEpoch_ == std::numeric_limits<int>::max()) {
+        orderEpoch_ = 1;
+        groupKnown_.clear();
+        teacherKnown_.clear();
+    }
+    if (!orderTablesFit()) {
+        groupKnown_.assign(G + 1, 0);
+        groupRank_.assign(G + 1, 0);
+        groupDaySlack_.assign(G + 1, kPlenty);
+        groupCandidates_.assign(G + 1, {});
+        groupTeachers_.assign(G + 1, {});
+        teacherOfGroup_.assign(G + 1, 0);
+        teacherKnown_.assign(T + 1, 0);
+        teacherSlack_.assign(T + 1, kPlenty);
+        teacherGroups_.assign(T + 1, {});
+        groupOfTeacher_.assign(T + 1, 0);
+        seen_.assign(T + 1, 0);
+        stamp_ = 0;
+        teacherMark_.assign(T + 1, 0);
+        teacherStamp_ = 0;
+        teacherUsers_.assign(T + 1, {});
+        typeUsers_.assign(Y + 1, {});
+        roomUsers_.assign(A + 1, {});
+        teacherBusy_.assign(T + 1, 0);
+        typeFull_.assign(Y + 1, 0);
+        roomBusy_.assign(A + 1, 0);
+        teachersWatched_.clear();
+        typesWatched_.clear();
+        roomsWatched_.clear();
+        groupStale_.assign(G + 1, 0);
+        staleGroups_.clear();
+        matchedGroups_.clear();
+    }
+    for (const int gy : staleGroups_) groupStale_[gy] = 0;
+    staleGroups_.clear();
+    orderChanges_.clear();
+    orderChangesLost_ = false;
+    // No group is known at the new slot: the lists by teacher and the groups asking for each start empty. Only a
+    // teacher that a group asks for has a group listed.
+    for (const int t : teachersWatched_) teacherGroups_[t].clear(), teacherUsers_[t].clear();
+    for (const int y : typesWatched_) typeUsers_[y].clear();
+    for (const int a : roomsWatched_) roomUsers_[a].clear();
+    teachersWatched_.clear();
+    typesWatched_.clear();
+    roomsWatched_.clear();
+}
+
+bool Builder::orderTablesFit() const {
+    const auto fit = [](const auto& v, int count) { return v.size() == static_cast<size_t>(count) + 1; };
+    return fit(groupKnown_, d_.GroupCount) && fit(teacherKnown_, d_.TeacherCount) && fit(typeFull_, d_.TypeCount) &&
+           fit(roomBusy_, d_.RoomCount);
+}
+
+void Builder::followTeacher(int t, int h) {
+    if (teacherUsers_[t].empty()) return;  // no known group asks for it: seen when one first does
+    const char busy = d_.TeacherSlot(t, h) != 0;
+    if (busy == teacherBusy_[t]) return;
+    teacherBusy_[t] = busy;
+    if (!busy) {
+        markStale(teacherUsers_[t]);
+        return;
+    }
+    // A teacher taken at h leaves every list; the order of the others stays.
+    for (const int gy : teacherGroups_[t]) {
+        std::vector<int>& mine = groupTeachers_[gy];
+        mine.erase(std::find(mine.begin(), mine.end(), t));
+    }
+    teacherGroups_[t].clear();
+}
+
+void Builder::followType(int y, int h) {
+    if (typeUsers_[y].empty()) return;
+    const char full = d_.TypeFreeRooms(y, h) <= 0;
+    if (full != typeFull_[y]) typeFull_[y] = full, markStale(typeUsers_[y]);
+}
+
+void Builder::followRoom(int a, int h) {
+    if (a == 0 || roomUsers_[a].empty()) return;
+    const char busy = d_.RoomSlot(a, h) != 0;
+    if (busy != roomBusy_[a]) roomBusy_[a] = busy, markStale(roomUsers_[a]);
+}
+
+void Builder::markStale(const std::vector<int>& users) {
+    for (const int gy : users)
+        if (groupStale_[gy] == 0) groupStale_[gy] = 1, staleGroups_.push_back(gy);
+}
+
+void Builder::followSlot(int g, int h) {
+    // A known group's teachers change only where a teacher, a classroom type or a classroom of its items changed at
+    // h since the last turn: what the groups before the current one placed or took back there, each noted as it
+    // was placed or taken back. What changed back since counts as unchanged.
+    if (orderChangesLost_) {
+        for (const int t : teachersWatched_) followTeacher(t, h);
+        for (const int y : typesWatched_) followType(y, h);
+        for (const int a : roomsWatched_) followRoom(a, h);
+    } else {
+        for (const int x : orderChanges_) {
+            followTeacher(d_.Items(ItemTeacher, x), h);
+            followType(d_.Items(ItemType, x), h);
+            followRoom(d_.Items(ItemRoom, x), h);
+        }
+    }
+    orderChanges_.clear();
+    orderChangesLost_ = false;
+    // This turn's groups are listed anew; a group before g is not asked until a turn before it comes, so its list
+    // waits until then, however often its teachers change meanwhile.
+    size_t waiting = 0;
+    for (size_t i = 0; i < staleGroups_.size(); ++i) {
+        const int gy = staleGroups_[i];
+        if (gy < g) {
+            staleGroups_[waiting++] = gy;
+            continue;
+        }
+        groupStale_[gy] = 0;
+        relistGroup(gy, h);
+    }
+    staleGroups_.resize(waiting);
+}
+
 int Builder::matchedTeacher(int g, int h) {
-    const int G = d_.GroupCount, T = d_.TeacherCount;
     // The parts of the matching that only the group's own lessons (or the teacher's) change are kept while the
     // search stays at slot h: between two turns at h only the groups before the current one place or take back
     // lessons there, and each group is back to its state whenever its own turn comes again. A lesson placed or taken
     // back at another slot, or the tables put back wholesale, has them all counted again.
-    if (orderSlot_ != h || !keepOrderParts_ || groupKnown_.size() != static_cast<size_t>(G) + 1 ||
-        teacherKnown_.size() != static_cast<size_t>(T) + 1) {
-        orderSlot_ = h;
-        if (++orderEpoch_ == std::numeric_limits<int>::max()) {
-            orderEpoch_ = 1;
-            groupKnown_.clear();
-            teacherKnown_.clear();
-        }
-        if (groupKnown_.size() != static_cast<size_t>(G) + 1 || teacherKnown_.size() != static_cast<size_t>(T) + 1) {
-            groupKnown_.assign(G + 1, 0);
-            groupRank_.assign(G + 1, 0);
-            groupDaySlack_.assign(G + 1, kPlenty);
-            groupCandidates_.assign(G + 1, {});
-            groupTeachers_.assign(G + 1, {});
-            teacherOfGroup_.assign(G + 1, 0);
-            teacherKnown_.assign(T + 1, 0);
-            teacherSlack_.assign(T + 1, kPlenty);
-            teacherGroups_.assign(T + 1, {});
-            groupOfTeacher_.assign(T + 1, 0);
-            seen_.assign(T + 1, 0);
-            stamp_ = 0;
-            matchedGroups_.clear();
-            matchedTeachers_.clear();
-        }
-    }
+    // So are the lists: a group's free teachers are made from its candidates, kept, and from which teachers and
+    // classrooms are taken and which types are full at h, which only lessons placed or taken back at h change, each
+    // noted as it is. A turn follows each one to the groups that ask for its teacher, type or classroom: a teacher
+    // taken leaves the lists it is in, the others keeping their order (a teacher stands where its first item that
+    // fits stands); any other change has those groups listed anew. The matching below thus runs on the lists and in
+    // the orders of groups and teachers that a count afresh makes, and gives the same teacher.
+    if (orderSlot_ != h || !keepOrderParts_ || !orderTablesFit()) startOrderSlot(h);
+    followSlot(g, h);
     // The marks of the matching's searches: a fresh stamp for this turn, so that no earlier mark counts.
     if (stamp_ > std::numeric_limits<int>::max() / 2) {
         std::fill(seen_.begin(), seen_.end(), 0);
         stamp_ = 0;
     }
-    for (const int t : matchedTeachers_) {
-        teacherGroups_[t].clear();
-        groupOfTeacher_[t] = 0;
-    }
-    for (const int gy : matchedGroups_) {
-        groupTeachers_[gy].clear();
-        teacherOfGroup_[gy] = 0;
-    }
-    matchedTeachers_.clear();
+    // Every teacher the last matching gave a group is that group's teacher.
+    for (const int gy : matchedGroups_) groupOfTeacher_[teacherOfGroup_[gy]] = 0, teacherOfGroup_[gy] = 0;
     matchedGroups_.clear();
+    orderFrom_ = g;
     // The groups still to take their turn at h, each with the teachers of its items that fit there; a group
-    // that must take a due lesson now only with the teachers of those.
-    std::vector<qint64>& groups = ranked_;
-    groups.clear();
-    for (int gy = g; gy <= G; ++gy) {
-        if (d_.GroupOpen(gy, h) == 0 || d_.GroupItems(gy, 0) < 1) continue;
-        if (groupKnown_[gy] != orderEpoch_) knowGroup(gy, h);
-        std::vector<int>& mine = groupTeachers_[gy];
-        for (const auto [t, type, a] : groupCandidates_[gy]) {
-            if (d_.TeacherSlot(t, h) != 0 || d_.TypeFreeRooms(type, h) <= 0 || (a != 0 && d_.RoomSlot(a, h) != 0))
-                continue;
-            // The groups come in ascending order: a teacher already has this group last when it is listed.
-            std::vector<int>& theirs = teacherGroups_[t];
-            if (!theirs.empty() && theirs.back() == gy) continue;
-            if (theirs.empty()) matchedTeachers_.push_back(t);
-            mine.push_back(t);
-            theirs.push_back(gy);
-        }
-        if (!mine.empty()) {
-            matchedGroups_.push_back(gy);
-            groups.push_back(ranked(groupRank_[gy], gy));
-        } else if (gy == g) {
-            // A group with no teacher free for it here is matched to none, whatever the others are matched to; the
-            // parts left uncounted are counted when a later turn at this slot asks, from the same tables.
-            return 0;
-        }
+    // that must take a due lesson now only with the teachers of those. A group with no teacher free for it here is
+    // matched to none, whatever the others are matched to; the parts left uncounted are counted when a later turn
+    // at this slot asks, from the same tables.
+    if (d_.GroupOpen(g, h) != 0 && d_.GroupItems(g, 0) >= 1) {
+        if (groupKnown_[g] != orderEpoch_) knowGroup(g, h);
+        if (groupTeachers_[g].empty()) return 0;
     }
-    std::sort(groups.begin(), groups.end());
+    for (int gy = g + 1; gy < knownFrom_; ++gy)
+        if (d_.GroupOpen(gy, h) != 0 && d_.GroupItems(gy, 0) >= 1 && groupKnown_[gy] != orderEpoch_) knowGroup(gy, h);
+    knownFrom_ = std::min(knownFrom_, g + 1);
+    // The groups by rank: the ranks stay as they are while the search is at h, so the known groups are kept in
+    // that order, and those of this turn (from g on, with a teacher) are the sort of this turn's groups.
     // What a search that found no way visited stays a dead end until the matching changes: the marks are
     // renewed only after a success.
     ++stamp_;
-    for (const qint64 key : groups)
-        if (matchGroup(whoOf(key))) ++stamp_;
-    std::vector<qint64>& teachers = ranked_;
-    teachers.clear();
-    for (const int t : matchedTeachers_) {
-        if (teacherKnown_[t] != orderEpoch_) {
-            teacherKnown_[t] = orderEpoch_;
-            teacherSlack_[t] = teacherSlack(t, h);
-        }
-        teachers.push_back(ranked(teacherSlack_[t], t));
+    for (const qint64 key : groupOrder_) {
+        const int gy = whoOf(key);
+        if (gy < g || groupTeachers_[gy].empty()) continue;
+        matchedGroups_.push_back(gy);
+        if (matchGroup(gy)) ++stamp_;
     }
-    std::sort(teachers.begin(), teachers.end());
     // The same holds here: the teachers come by growing slack, and one that a search left in place has no more
-    // slack than the teacher that searched, so no later search may take its group either.
+    // slack than the teacher that searched, so no later search may take its group either. The slacks too stay as
+    // they are at h; this turn's teachers are those listed by a group from g on (the last of their ascending
+    // groups).
     ++stamp_;
-    for (const qint64 key : teachers) {
+    for (const qint64 key : teacherOrder_) {
         const int t = whoOf(key);
-        if (groupOfTeacher_[t] != 0) continue;
+        const std::vector<int>& theirs = teacherGroups_[t];
+        if (theirs.empty() || theirs.back() < g || groupOfTeacher_[t] != 0) continue;
         seen_[t] = stamp_;
         if (matchTeacher(t, rankOf(key))) ++stamp_;
     }
@@ -228,25 +388,35 @@ void Builder::tightestOrder(int g, int h, int* out) {
     const int n = d_.GroupItems(g, 0), b = firstWeekBase(g, h);
     const int teacher = matchedTeacher(g, h);
     const bool mustDue = groupDaySlack_[g] <= 0;
+    // The list positions in the weekly rotation, each with its item (0 for n + 1, no lesson), asked once; every pass
+    // below walks them in this order and writes a position the first time it comes to it.
+    std::vector<std::pair<int, int>>& rotation = orderRotation_;
+    // The base is a list position or 0 (the slot a week before held no lesson), so the rotation's positions follow
+    // one another round the list from its first one.
+    rotation.clear();
+    for (int k = 1, p = choicePosition(1, n, b); k <= n + 1; ++k, p = p > n ? 1 : p + 1)
+        rotation.push_back({p, p > n ? 0 : d_.GroupItems(g, p)});
+    orderWritten_.assign(static_cast<size_t>(n) + 2, 0);
     int count = 0;
     const auto add = [&](int p) {
-        if (std::find(out, out + count, p) == out + count) out[count++] = p;
+        if (orderWritten_[p] == 0) orderWritten_[p] = 1, out[count++] = p;
     };
-    const auto itemAt = [&](int k) {
-        const int p = choicePosition(k, n, b);
-        return p > n ? 0 : d_.GroupItems(g, p);
-    };
+    const auto teaches = [&](int x) { return d_.Items(ItemTeacher, x) == teacher; };
     if (mustDue) {
-        for (int k = 1; k <= n + 1; ++k)
-            if (const int x = itemAt(k); x != 0 && dueToday(x, h) && d_.Items(ItemTeacher, x) == teacher)
-                add(choicePosition(k, n, b));
-        for (int k = 1; k <= n + 1; ++k)
-            if (const int x = itemAt(k); x != 0 && dueToday(x, h)) add(choicePosition(k, n, b));
+        orderDue_.assign(static_cast<size_t>(n) + 2, 0);
+        for (const auto& [p, x] : rotation)
+            if (x != 0 && dueToday(x, h)) {
+                orderDue_[p] = 1;
+                if (teaches(x)) add(p);
+            }
+        for (const auto& [p, x] : rotation)
+            if (orderDue_[p] != 0) add(p);
     }
-    for (int k = 1; k <= n + 1 && teacher != 0; ++k)
-        if (const int x = itemAt(k); x != 0 && d_.Items(ItemTeacher, x) == teacher) add(choicePosition(k, n, b));
+    if (teacher != 0)
+        for (const auto& [p, x] : rotation)
+            if (x != 0 && teaches(x)) add(p);
     if (teacher == 0 && !mustDue && groupNeed(g) < d_.GroupAhead(g, nextSlot(geo_, h))) add(n + 1);
-    for (int k = 1; k <= n + 1; ++k) add(choicePosition(k, n, b));
+    for (const auto& [p, x] : rotation) add(p);
 }
 
 }  // namespace planner

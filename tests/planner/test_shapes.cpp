@@ -635,9 +635,13 @@ TEST_F(Shapes, TheSameDataGiveTheSameTimetable) {
 }
 
 namespace {
-// A builder that notes every order its second pass stores: the position and the list positions in their order.
+// A builder that notes every order its second pass stores: the position and the list positions in their order. With
+// `noted` 0 the lessons placed and taken back at the slot are not noted, and each turn sees everything its lists ask.
 struct OrderNotingBuilder : Builder {
-    OrderNotingBuilder(planner::Host& host, bool keepParts) : Builder(0, 1, {}, host) { keepOrderParts_ = keepParts; }
+    OrderNotingBuilder(planner::Host& host, bool keepParts, size_t noted) : Builder(0, 1, {}, host) {
+        keepOrderParts_ = keepParts;
+        orderChangesNoted_ = noted;
+    }
     std::vector<std::vector<int>> orders;
     void orderStored(int g, int h) override {
         std::vector<int> noted{g, h};
@@ -652,32 +656,39 @@ struct OrderNotingBuilder : Builder {
 // keeps so which later groups must take a lesson at the slot and which of their items fitted there, and a wrong one
 // sends the walk elsewhere. The orders it
 // stores are those counted afresh at every position, position by position, over whole searches in the second pass's
-// order from the start (many steps back, at the same slot and across slots) on small institutions of several shapes.
+// order from the start (many steps back, at the same slot and across slots) on small institutions of several shapes,
+// among them one where a mandatory classroom that an earlier group takes at a slot changes what a later one can take.
 TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
-    const std::pair<Kind, quint64> cases[] = {{Kind::FullWeeks, 1},   {Kind::TwoWeekSubgroups, 4}, {Kind::AllFull, 4},
-                                              {Kind::OwnRooms, 5},    {Kind::College, 1},          {Kind::CollegeFull, 1},
-                                              {Kind::CollegeSubgroups, 1}};
+    const std::pair<Kind, quint64> cases[] = {{Kind::FullWeeks, 1},   {Kind::FullWeeks, 2},       {Kind::TwoWeekSubgroups, 4},
+                                              {Kind::AllFull, 4},     {Kind::OwnRooms, 5},        {Kind::College, 1},
+                                              {Kind::CollegeFull, 1}, {Kind::CollegeSubgroups, 1}};
     qint64 stepBacks = 0;
     for (const auto& [kind, seed] : cases) {
         SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed));
         make(kind, seed);
-        std::vector<std::vector<int>> orders[2];
-        for (const bool keep : {true, false}) {
+        // Counted afresh, kept following the lessons noted, kept seeing everything at each turn.
+        std::vector<std::vector<int>> orders[3];
+        for (const int way : {0, 1, 2}) {
+            const bool keep = way != 0;
             RecordingHost host;
-            OrderNotingBuilder b(host, keep);
+            OrderNotingBuilder b(host, keep, way == 2 ? 0 : 1024);
             b.setFirstPassLimit(0);
             b.Start();
             ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
             b.Availability();
             ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
             b.Search();
-            stepBacks += keep ? b.counts().stepBacks : 0;
-            orders[keep] = std::move(b.orders);
+            stepBacks += way == 1 ? b.counts().stepBacks : 0;
+            orders[way] = std::move(b.orders);
         }
-        ASSERT_FALSE(orders[1].empty());
-        const auto [kept, afresh] = std::mismatch(orders[1].begin(), orders[1].end(), orders[0].begin(), orders[0].end());
-        EXPECT_TRUE(kept == orders[1].end() && afresh == orders[0].end())
-            << "the orders part at turn " << kept - orders[1].begin() << " of " << orders[1].size();
+        ASSERT_FALSE(orders[0].empty());
+        for (const int way : {1, 2}) {
+            const auto [kept, afresh] =
+                std::mismatch(orders[way].begin(), orders[way].end(), orders[0].begin(), orders[0].end());
+            EXPECT_TRUE(kept == orders[way].end() && afresh == orders[0].end())
+                << (way == 1 ? "noted" : "seen") << ": the orders part at turn " << kept - orders[way].begin() << " of "
+                << orders[way].size();
+        }
     }
     EXPECT_GT(stepBacks, 1000);
 }
