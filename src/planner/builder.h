@@ -286,6 +286,25 @@ protected:
     mutable int strandSlot_ = 0, strandEpoch_ = 0;
     mutable int mustTakeFrom_ = 0;
     mutable std::vector<int> mustTakeList_;
+    // The look-ahead's kept form: false, every turn asks every later group afresh (for a test to compare).
+    bool keepLookAheadParts_ = true;
+    // Of the groups that must take a lesson at strandSlot_, those whose known fit may no longer fit there (a bit per
+    // group): a known fit stays a fit until a lesson placed at the slot takes its teacher, its own classroom or the
+    // last free room of its type, as a removal only frees them. Such a placement marks the groups that watch what it
+    // took (watchers_, a list per teacher, classroom type and classroom, watchedLists_ those filled since the slot's
+    // knowledge began), and strandedGroup asks again only the marked ones.
+    mutable std::vector<quint64> strandUnsure_;
+    mutable std::vector<std::vector<int>> watchers_;
+    mutable std::vector<int> watchedLists_;
+    void forgetWitnesses() const;
+    void markUnsure(int g) const { strandUnsure_[static_cast<size_t>(g) >> 6] |= quint64{1} << (g & 63); }
+    // The first marked group after g; 0 none.
+    int nextUnsure(int g) const;
+    // Whether group gy has an item that fits at h now, noting it as the group's known fit, watched.
+    bool groupFitsAt(int gy, int h) const;
+    void watchFit(int gy) const;
+    // A lesson placed at strandSlot_ took teacher t, a room of `type` and classroom a (0 none).
+    void witnessesTaken(int t, int type, int a, int h);
 
     // The search's walk over the positions and its steps (search.cpp).
     struct SearchWalk;

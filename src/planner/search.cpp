@@ -3,6 +3,7 @@
 // look-ahead after every position. It tries each position's choices in the weekly rotation of the group's
 // list; when that gets stuck or fails it walks again with the choices in the order of tightest.cpp.
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "data/journal.h"
@@ -84,6 +85,7 @@ void Builder::place(int x, int p, int line) {
         d_.RoomSlot(a, h) = x;
         if (lower(d_.RoomDemand[a])) low |= LoweredRoom;
     }
+    if (strandSlot_ != 0) witnessesTaken(t, type, a, h);
     d_.Items(ItemLeft, x) -= 1;
     needLeftChanged(x, d_.Items(ItemLeft, x) + 1, d_.Items(ItemLeft, x));
     d_.ItemDay(x, geo_.CurDay) += 1;
@@ -276,39 +278,98 @@ int Builder::strandedGroup(int g, int h) const {
         }
         mustTakeFrom_ = d_.GroupCount + 1;
         mustTakeList_.clear();
+        forgetWitnesses();
     }
     // The groups from g + 1 on not known yet are asked now: each of them has nothing placed at h, as when a later
-    // turn at h would ask it, so asking it before its place in the scan below comes tells the same.
+    // turn at h would ask it, so asking it before its place in the scan below comes tells the same. Each is asked
+    // for a fit when the scan comes to it.
     if (g + 1 < mustTakeFrom_) {
         const int next = nextSlot(geo_, h);
         for (int gy = mustTakeFrom_ - 1; gy > g; --gy)
-            if (d_.GroupOpen(gy, h) != 0 && groupNeed(gy) > d_.GroupAhead(gy, next)) mustTakeList_.push_back(gy);
+            if (d_.GroupOpen(gy, h) != 0 && groupNeed(gy) > d_.GroupAhead(gy, next)) {
+                mustTakeList_.push_back(gy);
+                markUnsure(gy);
+            }
         mustTakeFrom_ = g + 1;
     }
-    // The list runs downwards: the groups after g are those before the first one up to g.
-    const auto after = std::partition_point(mustTakeList_.begin(), mustTakeList_.end(), [g](int gy) { return gy > g; });
-    for (auto it = after; it != mustTakeList_.begin();) {
-        const int gy = *--it;
-        // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
-        // still fits, and whether any item fits does not depend on which is asked first.
-        // Of that item, once it fitted at h, only what the groups before this one take at h is asked again.
-        int& known = fitting_[gy];
-        KnownFit& fit = knownFit_[gy];
-        const auto noteFit = [&](int x) {
-            known = x;
-            fit = {strandEpoch_, x, d_.Items(ItemTeacher, x), d_.Items(ItemType, x), d_.Items(ItemRoom, x)};
-        };
-        bool any = false;
-        if (known != 0 && fit.mark == strandEpoch_ && fit.item == known)
-            any = d_.TeacherSlot(fit.teacher, h) == 0 && d_.TypeFreeRooms(fit.type, h) > 0 &&
-                  (fit.room == 0 || d_.RoomSlot(fit.room, h) == 0);
-        else if (known != 0 && fits(known, h))
-            any = true, noteFit(known);
-        for (int j = 1; j <= d_.GroupItems(gy, 0) && !any; ++j)
-            if (fits(d_.GroupItems(gy, j), h)) any = true, noteFit(d_.GroupItems(gy, j));
-        if (!any) return gy;
+    if (!keepLookAheadParts_)
+        for (const int gy : mustTakeList_) markUnsure(gy);
+    // The marked groups after g in ascending order, as the groups that must take a lesson here would be asked one by
+    // one: every unmarked one still has its known fit, so the first that fits nowhere is the first marked one that
+    // does not.
+    for (int gy = nextUnsure(g); gy != 0; gy = nextUnsure(gy)) {
+        if (!groupFitsAt(gy, h)) return gy;
+        strandUnsure_[static_cast<size_t>(gy) >> 6] &= ~(quint64{1} << (gy & 63));
+        watchFit(gy);
     }
     return 0;
+}
+
+bool Builder::groupFitsAt(int gy, int h) const {
+    // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
+    // still fits, and whether any item fits does not depend on which is asked first.
+    // Of that item, once it fitted at h, only what the groups before this one take at h is asked again.
+    int& known = fitting_[gy];
+    KnownFit& fit = knownFit_[gy];
+    const auto noteFit = [&](int x) {
+        known = x;
+        fit = {strandEpoch_, x, d_.Items(ItemTeacher, x), d_.Items(ItemType, x), d_.Items(ItemRoom, x)};
+        return true;
+    };
+    if (known != 0 && fit.mark == strandEpoch_ && fit.item == known) {
+        if (d_.TeacherSlot(fit.teacher, h) == 0 && d_.TypeFreeRooms(fit.type, h) > 0 &&
+            (fit.room == 0 || d_.RoomSlot(fit.room, h) == 0))
+            return true;
+    } else if (known != 0 && fits(known, h)) {
+        return noteFit(known);
+    }
+    for (int j = 1; j <= d_.GroupItems(gy, 0); ++j)
+        if (fits(d_.GroupItems(gy, j), h)) return noteFit(d_.GroupItems(gy, j));
+    return false;
+}
+
+void Builder::forgetWitnesses() const {
+    const size_t lists = static_cast<size_t>(d_.TeacherCount + d_.TypeCount + d_.RoomCount) + 3;
+    if (watchers_.size() != lists) {
+        watchers_.assign(lists, {});
+        watchedLists_.clear();
+    }
+    for (const int w : watchedLists_) watchers_[w].clear();
+    watchedLists_.clear();
+    strandUnsure_.assign((static_cast<size_t>(d_.GroupCount) >> 6) + 1, 0);
+}
+
+int Builder::nextUnsure(int g) const {
+    size_t word = static_cast<size_t>(g + 1) >> 6;
+    if (word >= strandUnsure_.size()) return 0;
+    quint64 bits = strandUnsure_[word] & (~quint64{0} << ((g + 1) & 63));
+    while (bits == 0) {
+        if (++word == strandUnsure_.size()) return 0;
+        bits = strandUnsure_[word];
+    }
+    return static_cast<int>(word * 64 + std::countr_zero(bits));
+}
+
+void Builder::watchFit(int gy) const {
+    const KnownFit& fit = knownFit_[gy];
+    const auto watch = [this, gy](int w) {
+        if (watchers_[w].empty()) watchedLists_.push_back(w);
+        watchers_[w].push_back(gy);
+    };
+    watch(fit.teacher);
+    watch(d_.TeacherCount + 1 + fit.type);
+    if (fit.room != 0) watch(d_.TeacherCount + d_.TypeCount + 2 + fit.room);
+}
+
+void Builder::witnessesTaken(int t, int type, int a, int h) {
+    // A group on a list is marked even when its known fit has changed since: it is only asked once more.
+    const auto taken = [this](int w) {
+        for (const int gy : watchers_[w]) markUnsure(gy);
+        watchers_[w].clear();
+    };
+    taken(t);
+    if (d_.TypeFreeRooms(type, h) <= 0) taken(d_.TeacherCount + 1 + type);
+    if (a > 0) taken(d_.TeacherCount + d_.TypeCount + 2 + a);
 }
 
 // The search's walk: the position it stands at (geo_'s group and slot), the next choice to try there, the target
