@@ -291,17 +291,31 @@ protected:
     // Of the groups that must take a lesson at strandSlot_, those whose known fit may no longer fit there (a bit per
     // group): a known fit stays a fit until a lesson placed at the slot takes its teacher, its own classroom or the
     // last free room of its type, as a removal only frees them. Such a placement marks the groups that watch what it
-    // took (watchers_, a list per teacher, classroom type and classroom, watchedLists_ those filled since the slot's
-    // knowledge began), and strandedGroup asks again only the marked ones.
-    mutable std::vector<quint64> strandUnsure_;
-    mutable std::vector<std::vector<int>> watchers_;
-    mutable std::vector<int> watchedLists_;
+    // took (watchers_, a set of groups per teacher, classroom type and classroom, `groupWords_` words of bits each),
+    // and strandedGroup asks again only the marked ones.
+    mutable std::vector<quint64> strandUnsure_, watchers_;
+    mutable size_t groupWords_ = 0;
     void forgetWitnesses() const;
     void markUnsure(int g) const { strandUnsure_[static_cast<size_t>(g) >> 6] |= quint64{1} << (g & 63); }
     // The first marked group after g; 0 none.
     int nextUnsure(int g) const;
-    // Whether group gy has an item that fits at h now, noting it as the group's known fit, watched.
+    // Whether group gy has an item that fits at h now, noting it as the group's known fit.
     bool groupFitsAt(int gy, int h) const;
+    // Per group, once its known fit no longer fits at strandSlot_ (while the mark equals strandEpoch_): its items
+    // whose lessons left, day's cap and bans let them come there (comesAt), with their teacher, classroom type and
+    // classroom. Those stay as they are while the search stays at the slot, so asking again reads only what the
+    // groups before it take there (freeAt).
+    mutable std::vector<int> candidatesMark_;
+    mutable std::vector<std::vector<KnownFit>> strandCandidates_;
+    const std::vector<KnownFit>& candidatesAt(int gy, int h) const;
+    bool comesAt(int x, int h) const;
+    bool freeAt(const KnownFit& c, int h) const {
+        return d_.TeacherSlot(c.teacher, h) == 0 && d_.TypeFreeRooms(c.type, h) > 0 &&
+               (c.room == 0 || d_.RoomSlot(c.room, h) == 0);
+    }
+    KnownFit fitOf(int x) const {
+        return {strandEpoch_, x, d_.Items(ItemTeacher, x), d_.Items(ItemType, x), d_.Items(ItemRoom, x)};
+    }
     void watchFit(int gy) const;
     // A lesson placed at strandSlot_ took teacher t, a room of `type` and classroom a (0 none).
     void witnessesTaken(int t, int type, int a, int h);

@@ -275,6 +275,7 @@ int Builder::strandedGroup(int g, int h) const {
             knownFit_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
             strandEpoch_ = 1;
             knownFit_.assign(d_.GroupCount + 1, {});
+            candidatesMark_.clear();
         }
         mustTakeFrom_ = d_.GroupCount + 1;
         mustTakeList_.clear();
@@ -311,32 +312,47 @@ bool Builder::groupFitsAt(int gy, int h) const {
     // Of that item, once it fitted at h, only what the groups before this one take at h is asked again.
     int& known = fitting_[gy];
     KnownFit& fit = knownFit_[gy];
-    const auto noteFit = [&](int x) {
-        known = x;
-        fit = {strandEpoch_, x, d_.Items(ItemTeacher, x), d_.Items(ItemType, x), d_.Items(ItemRoom, x)};
-        return true;
-    };
     if (known != 0 && fit.mark == strandEpoch_ && fit.item == known) {
-        if (d_.TeacherSlot(fit.teacher, h) == 0 && d_.TypeFreeRooms(fit.type, h) > 0 &&
-            (fit.room == 0 || d_.RoomSlot(fit.room, h) == 0))
-            return true;
+        if (freeAt(fit, h)) return true;
     } else if (known != 0 && fits(known, h)) {
-        return noteFit(known);
+        fit = fitOf(known);
+        return true;
     }
-    for (int j = 1; j <= d_.GroupItems(gy, 0); ++j)
-        if (fits(d_.GroupItems(gy, j), h)) return noteFit(d_.GroupItems(gy, j));
+    for (const KnownFit& c : candidatesAt(gy, h))
+        if (freeAt(c, h)) {
+            known = c.item;
+            fit = c;
+            return true;
+        }
     return false;
 }
 
-void Builder::forgetWitnesses() const {
-    const size_t lists = static_cast<size_t>(d_.TeacherCount + d_.TypeCount + d_.RoomCount) + 3;
-    if (watchers_.size() != lists) {
-        watchers_.assign(lists, {});
-        watchedLists_.clear();
+const std::vector<Builder::KnownFit>& Builder::candidatesAt(int gy, int h) const {
+    if (candidatesMark_.size() != knownFit_.size()) {
+        candidatesMark_.assign(knownFit_.size(), 0);
+        strandCandidates_.assign(knownFit_.size(), {});
     }
-    for (const int w : watchedLists_) watchers_[w].clear();
-    watchedLists_.clear();
-    strandUnsure_.assign((static_cast<size_t>(d_.GroupCount) >> 6) + 1, 0);
+    std::vector<KnownFit>& candidates = strandCandidates_[gy];
+    if (candidatesMark_[gy] == strandEpoch_ && keepLookAheadParts_) return candidates;
+    candidatesMark_[gy] = strandEpoch_;
+    candidates.clear();
+    // Counted afresh, the items that fit now.
+    for (int j = 1; j <= d_.GroupItems(gy, 0); ++j)
+        if (const int x = d_.GroupItems(gy, j); keepLookAheadParts_ ? comesAt(x, h) : fits(x, h))
+            candidates.push_back(fitOf(x));
+    return candidates;
+}
+
+bool Builder::comesAt(int x, int h) const {
+    const int a = d_.Items(ItemRoom, x);
+    return d_.Items(ItemLeft, x) > 0 && d_.TeacherOpen(d_.Items(ItemTeacher, x), h) != 0 &&
+           d_.ItemDay(x, geo_.CurDay) < d_.ItemDay(x, 0) && (a == 0 || d_.RoomOpen(a, h) != 0);
+}
+
+void Builder::forgetWitnesses() const {
+    groupWords_ = (static_cast<size_t>(d_.GroupCount) >> 6) + 1;
+    strandUnsure_.assign(groupWords_, 0);
+    watchers_.assign(static_cast<size_t>(d_.TeacherCount + d_.TypeCount + d_.RoomCount + 3) * groupWords_, 0);
 }
 
 int Builder::nextUnsure(int g) const {
@@ -353,8 +369,7 @@ int Builder::nextUnsure(int g) const {
 void Builder::watchFit(int gy) const {
     const KnownFit& fit = knownFit_[gy];
     const auto watch = [this, gy](int w) {
-        if (watchers_[w].empty()) watchedLists_.push_back(w);
-        watchers_[w].push_back(gy);
+        watchers_[static_cast<size_t>(w) * groupWords_ + (static_cast<size_t>(gy) >> 6)] |= quint64{1} << (gy & 63);
     };
     watch(fit.teacher);
     watch(d_.TeacherCount + 1 + fit.type);
@@ -362,10 +377,13 @@ void Builder::watchFit(int gy) const {
 }
 
 void Builder::witnessesTaken(int t, int type, int a, int h) {
-    // A group on a list is marked even when its known fit has changed since: it is only asked once more.
+    // A group in a set is marked even when its known fit has changed since: it is only asked once more.
     const auto taken = [this](int w) {
-        for (const int gy : watchers_[w]) markUnsure(gy);
-        watchers_[w].clear();
+        quint64* set = watchers_.data() + static_cast<size_t>(w) * groupWords_;
+        for (size_t i = 0; i < groupWords_; ++i) {
+            strandUnsure_[i] |= set[i];
+            set[i] = 0;
+        }
     };
     taken(t);
     if (d_.TypeFreeRooms(type, h) <= 0) taken(d_.TeacherCount + 1 + type);
