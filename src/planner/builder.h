@@ -316,6 +316,12 @@ protected:
     KnownFit fitOf(int x) const {
         return {strandEpoch_, x, d_.Items(ItemTeacher, x), d_.Items(ItemType, x), d_.Items(ItemRoom, x)};
     }
+    // Each teacher's items as (group, item), the latest group first (teacher t's from laterAt_[t] to laterAt_[t + 1]):
+    // the look-ahead asks whether a group after the current one can still give him a lesson, and its scan ends at the
+    // first item of a group up to the current one. Made when the search starts; the lists do not change.
+    std::vector<std::pair<int, int>> laterItems_;
+    std::vector<int> laterAt_;
+    void makeLaterItems();
     void watchFit(int gy) const;
     // A lesson placed at strandSlot_ took teacher t, a room of `type` and classroom a (0 none).
     void witnessesTaken(int t, int type, int a, int h);

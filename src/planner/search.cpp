@@ -4,6 +4,7 @@
 // list; when that gets stuck or fails it walks again with the choices in the order of tightest.cpp.
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <limits>
 
 #include "data/journal.h"
@@ -715,10 +716,18 @@ private:
     // of his own items, not of every item of every later group.
     int laterForTeacher(int t) const {
         if (d.TeacherSlot(t, h) != 0) return 0;
-        for (int j = 1; j <= d.TeacherItems(t, 0); ++j) {
-            const int y = d.TeacherItems(t, j), gy = d.Items(ItemGroup, y);
-            if (gy > g && gy <= G && d.GroupOpen(gy, h) != 0 && b.fits(y, h)) return 1;
+        if (!b.keepLookAheadParts_) {
+            for (int j = 1; j <= d.TeacherItems(t, 0); ++j) {
+                const int y = d.TeacherItems(t, j), gy = d.Items(ItemGroup, y);
+                if (gy > g && gy <= G && d.GroupOpen(gy, h) != 0 && b.fits(y, h)) return 1;
+            }
+            return 0;
         }
+        // Whether any item fits does not depend on the order asked: the latest groups first, up to the first of a
+        // group not after g.
+        const auto* end = b.laterItems_.data() + b.laterAt_[t + 1];
+        for (const auto* it = b.laterItems_.data() + b.laterAt_[t]; it != end && it->first > g; ++it)
+            if (d.GroupOpen(it->first, h) != 0 && b.fits(it->second, h)) return 1;
         return 0;
     }
     int shortRoom(int next) const {
@@ -822,6 +831,7 @@ void Builder::resetSearch() {
     shortItems_.assign(d_.DeficitTeachers.size(), 0);
     counts_ = SearchCounts{};
     makeGroupNeed();
+    makeLaterItems();
     fitting_.assign(d_.GroupCount + 1, 0);
     orderSlot_ = 0;
     strandSlot_ = 0;
@@ -832,6 +842,20 @@ void Builder::resetSearch() {
     placedNow_ = bestPlaced_ = 0;
     bestFrom_ = BestFrom::Tables;
     inRepair_ = false;
+}
+
+void Builder::makeLaterItems() {
+    laterItems_.clear();
+    laterAt_.assign(d_.TeacherCount + 2, 0);
+    for (int t = 1; t <= d_.TeacherCount; ++t) {
+        laterAt_[t] = static_cast<int>(laterItems_.size());
+        for (int j = 1; j <= d_.TeacherItems(t, 0); ++j) {
+            const int y = d_.TeacherItems(t, j), gy = d_.Items(ItemGroup, y);
+            if (gy >= 1 && gy <= d_.GroupCount) laterItems_.emplace_back(gy, y);
+        }
+        std::sort(laterItems_.begin() + laterAt_[t], laterItems_.end(), std::greater<>());
+    }
+    laterAt_[d_.TeacherCount + 1] = static_cast<int>(laterItems_.size());
 }
 
 }  // namespace planner
