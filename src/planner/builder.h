@@ -235,9 +235,8 @@ protected:
     void place(int x, int p, int line);
     void remove(int line);
     int firstWeekBase(int g, int h) const;
-    // The list position (n + 1 none) that choice k of position (g, h) tries, and the choice that tries list
-    // position p: the weekly rotation in the first pass, the order stored for the position in the second.
-    int choiceList(int g, int h, int k) const;
+    // The choice of position (g, h) that tries list position p (n + 1 none): the weekly rotation from
+    // firstWeekBase in the first pass, the order stored for the position in the second.
     int listChoice(int g, int h, int p) const;
     size_t orderAt(int g, int h) const {
         return (static_cast<size_t>(g) * (geo_.CycleSlots + 1) + h) * (d_.MaxGroupRows + 1);

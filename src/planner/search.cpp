@@ -55,11 +55,6 @@ int Builder::firstWeekBase(int g, int h) const {
     return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0);
 }
 
-int Builder::choiceList(int g, int h, int k) const {
-    if (pass_ == 2) return storedOrder(g, h)[k - 1];
-    return choicePosition(k, d_.GroupItems(g, 0), firstWeekBase(g, h));
-}
-
 int Builder::listChoice(int g, int h, int p) const {
     if (pass_ == 2) {
         const int* order = storedOrder(g, h);
@@ -758,8 +753,12 @@ private:
         if (d.GroupOpen(g, h) == 0) return Go::Top;
         const int nn = n(g);
         bool taken = false;
+        // The list position that choice k tries: the order stored for the position in the second pass, the weekly
+        // rotation from the group's base in the first. Neither changes while the choices are tried.
+        const int* order = b.pass_ == 2 ? b.storedOrder(g, h) : nullptr;
+        const int base = order != nullptr ? 0 : b.firstWeekBase(g, h);
         for (; k <= nn + 1; ++k) {
-            const int p = b.choiceList(g, h, k);
+            const int p = order != nullptr ? order[k - 1] : choicePosition(k, nn, base);
             if (p > nn) {
                 taken = true;
                 break;
