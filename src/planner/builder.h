@@ -285,7 +285,8 @@ protected:
     mutable int strandSlot_ = 0, strandEpoch_ = 0;
     mutable int mustTakeFrom_ = 0;
     mutable std::vector<int> mustTakeList_;
-    // The look-ahead's kept form: false, every turn asks every later group afresh (for a test to compare).
+    // The look-ahead's kept forms below: false, every turn asks every later group and every item afresh (for a test
+    // to compare).
     bool keepLookAheadParts_ = true;
     // Of the groups that must take a lesson at strandSlot_, those whose known fit may no longer fit there (a bit per
     // group): a known fit stays a fit until a lesson placed at the slot takes its teacher, its own classroom or the
@@ -298,6 +299,10 @@ protected:
     void markUnsure(int g) const { strandUnsure_[static_cast<size_t>(g) >> 6] |= quint64{1} << (g & 63); }
     // The first marked group after g; 0 none.
     int nextUnsure(int g) const;
+    // Group gy's known fit watched; a lesson placed at strandSlot_ took teacher t, a room of `type` and classroom a
+    // (0 none).
+    void watchFit(int gy) const;
+    void witnessesTaken(int t, int type, int a, int h);
     // Whether group gy has an item that fits at h now, noting it as the group's known fit.
     bool groupFitsAt(int gy, int h) const;
     // Per group, once its known fit no longer fits at strandSlot_ (while the mark equals strandEpoch_): its items
@@ -321,9 +326,6 @@ protected:
     std::vector<std::pair<int, int>> laterItems_;
     std::vector<int> laterAt_;
     void makeLaterItems();
-    void watchFit(int gy) const;
-    // A lesson placed at strandSlot_ took teacher t, a room of `type` and classroom a (0 none).
-    void witnessesTaken(int t, int type, int a, int h);
 
     // The search's walk over the positions and its steps (search.cpp).
     struct SearchWalk;

@@ -631,9 +631,9 @@ struct LookAheadBuilder : Builder {
     // Every count of the search and the failure counters, in one row.
     std::vector<double> tally() const {
         const planner::SearchCounts& c = counts();
-        std::vector<double> row{double(c.positions),    double(c.placements), double(c.stepBacks), double(c.dayJumps),
-                                double(c.teacherJumps), double(c.startedOver), double(c.firstPass), double(c.repairSteps),
-                                double(c.repaired)};
+        std::vector<double> row{double(c.positions), double(c.placements),   double(c.stepBacks),
+                                double(c.dayJumps),  double(c.teacherJumps), double(c.startedOver),
+                                double(c.firstPass), double(c.repairSteps),  double(c.repaired)};
         for (const auto* fails : {&d_.TeacherFails, &d_.RoomFails, &d_.TypeFails, &d_.ItemFails})
             row.insert(row.end(), fails->begin(), fails->end());
         return row;
@@ -642,14 +642,15 @@ struct LookAheadBuilder : Builder {
 }  // namespace
 
 // The look-ahead keeps, while the search stays at one slot, which later groups must take a lesson there and an item
-// of each that fits, asking again only the groups whose fit a lesson placed there took; it answers as a look-ahead
-// asking every later group at every turn. Whole searches of small institutions of several shapes, in both passes
-// (the first from the start, and the second from the start), take the same steps: the same orders, placements,
-// counts and failure counters.
+// of each that fits, asking again only the groups whose fit a lesson placed there took, over their items that can
+// come there; it asks a teacher's items the latest group first. It answers as a look-ahead asking every later group
+// and item at every turn: whole searches of small institutions of several shapes, from the first pass or with the
+// second pass from the start, take the same steps (the same orders, placements, counts and failure counters).
 TEST_F(Shapes, TheLookAheadKeptAtASlotAnswersAsTheLookAheadAskedAfresh) {
-    const std::tuple<Kind, quint64, qint64> cases[] = {
-        {Kind::FullWeeks, 1, -1},   {Kind::AllFull, 4, -1}, {Kind::AllFull, 4, 0},          {Kind::OwnRooms, 5, 0},
-        {Kind::CollegeFull, 1, 0}, {Kind::College, 1, -1}, {Kind::CollegeSubgroups, 1, 0}, {Kind::TwoWeekSubgroups, 4, 0}};
+    const std::tuple<Kind, quint64, qint64> cases[] = {{Kind::FullWeeks, 1, -1},       {Kind::AllFull, 4, -1},
+                                                       {Kind::AllFull, 4, 0},          {Kind::OwnRooms, 5, 0},
+                                                       {Kind::CollegeFull, 1, 0},      {Kind::College, 1, -1},
+                                                       {Kind::CollegeSubgroups, 1, 0}, {Kind::TwoWeekSubgroups, 4, 0}};
     qint64 stepBacks = 0;
     for (const auto& [kind, seed, firstPass] : cases) {
         SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed) +
@@ -672,7 +673,8 @@ TEST_F(Shapes, TheLookAheadKeptAtASlotAnswersAsTheLookAheadAskedAfresh) {
             tallies[keep] = b.tally();
             cells[keep] = b.data().GroupSlot;
         }
-        const auto [kept, afresh] = std::mismatch(orders[1].begin(), orders[1].end(), orders[0].begin(), orders[0].end());
+        const auto [kept, afresh] =
+            std::mismatch(orders[1].begin(), orders[1].end(), orders[0].begin(), orders[0].end());
         EXPECT_TRUE(kept == orders[1].end() && afresh == orders[0].end())
             << "the orders part at turn " << kept - orders[1].begin() << " of " << orders[1].size();
         EXPECT_EQ(tallies[1], tallies[0]);
