@@ -208,7 +208,13 @@ protected:
         int subject = 0, teacher = 0, lessons = 0, beyond = 0;
     };
     int groupSlotsNeeded(int g, SameTeacher* worst = nullptr) const;
-    bool fits(int x, int h) const;
+    // Whether item x can take slot h now. Defined here, so that the search's scans of many items inline it.
+    bool fits(int x, int h) const {
+        const int t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x);
+        return d_.Items(ItemLeft, x) > 0 && d_.TeacherSlot(t, h) == 0 && d_.TeacherOpen(t, h) != 0 &&
+               d_.ItemDay(x, geo_.CurDay) < d_.ItemDay(x, 0) && d_.TypeFreeRooms(d_.Items(ItemType, x), h) > 0 &&
+               (a == 0 || (d_.RoomSlot(a, h) == 0 && d_.RoomOpen(a, h) != 0));
+    }
     // Whether placing item x at list position p of group g takes one of the group's slots (and lowers its
     // demand while above 0): a subgroup lesson beside partners of its subject takes one only when it lowers the
     // largest count of lessons left among them. A removal gives back exactly what its placement lowered.

@@ -44,13 +44,6 @@ bool Builder::TimeCheck() {
     return false;
 }
 
-bool Builder::fits(int x, int h) const {
-    const int t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x);
-    return d_.Items(ItemLeft, x) > 0 && d_.TeacherSlot(t, h) == 0 && d_.TeacherOpen(t, h) != 0 &&
-           d_.ItemDay(x, geo_.CurDay) < d_.ItemDay(x, 0) && d_.TypeFreeRooms(d_.Items(ItemType, x), h) > 0 &&
-           (a == 0 || (d_.RoomSlot(a, h) == 0 && d_.RoomOpen(a, h) != 0));
-}
-
 int Builder::firstWeekBase(int g, int h) const {
     return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0);
 }
