@@ -311,10 +311,11 @@ protected:
     void witnessesTaken(int t, int type, int a, int h);
     // Whether group gy has an item that fits at h now, noting it as the group's known fit.
     bool groupFitsAt(int gy, int h) const;
-    // Per group, once its known fit no longer fits at strandSlot_ (while the mark equals strandEpoch_): its items
-    // whose lessons left, day's cap and bans let them come there (comesAt), with their teacher, classroom type and
-    // classroom. Those stay as they are while the search stays at the slot, so asking again reads only what the
-    // groups before it take there (freeAt).
+    // Per group, once its known fit no longer fits at strandSlot_ after more than GroupCount turns there
+    // (strandTurns_; the list valid while its mark equals strandEpoch_): its items whose lessons left, day's cap and
+    // bans let them come there (comesAt), with their teacher, classroom type and classroom. Those stay as they are
+    // while the search stays at the slot, so asking again reads only what the groups before it take there (freeAt).
+    mutable int strandTurns_ = 0;
     mutable std::vector<int> candidatesMark_;
     mutable std::vector<std::vector<KnownFit>> strandCandidates_;
     const std::vector<KnownFit>& candidatesAt(int gy, int h) const;

@@ -269,7 +269,9 @@ int Builder::strandedGroup(int g, int h) const {
         mustTakeFrom_ = d_.GroupCount + 1;
         mustTakeList_.clear();
         forgetWitnesses();
+        strandTurns_ = 0;
     }
+    ++strandTurns_;
     // The groups from g + 1 on not known yet are asked now: each of them has nothing placed at h, as when a later
     // turn at h would ask it, so asking it before its place in the scan below comes tells the same. Each is asked
     // for a fit when the scan comes to it.
@@ -307,12 +309,20 @@ bool Builder::groupFitsAt(int gy, int h) const {
         fit = fitOf(known);
         return true;
     }
-    for (const KnownFit& c : candidatesAt(gy, h))
-        if (freeAt(c, h)) {
-            known = c.item;
-            fit = c;
-            return true;
-        }
+    const auto note = [&](const KnownFit& c) {
+        known = c.item;
+        fit = c;
+        return true;
+    };
+    // A search that stays at the slot longer than a turn of every group asks the same groups again and again: from
+    // then on over their items that can come there, counted once. A search passing by asks their items one by one.
+    if (keepLookAheadParts_ && strandTurns_ > d_.GroupCount) {
+        for (const KnownFit& c : candidatesAt(gy, h))
+            if (freeAt(c, h)) return note(c);
+        return false;
+    }
+    for (int j = 1; j <= d_.GroupItems(gy, 0); ++j)
+        if (const int x = d_.GroupItems(gy, j); fits(x, h)) return note(fitOf(x));
     return false;
 }
 
@@ -322,13 +332,11 @@ const std::vector<Builder::KnownFit>& Builder::candidatesAt(int gy, int h) const
         strandCandidates_.assign(knownFit_.size(), {});
     }
     std::vector<KnownFit>& candidates = strandCandidates_[gy];
-    if (candidatesMark_[gy] == strandEpoch_ && keepLookAheadParts_) return candidates;
+    if (candidatesMark_[gy] == strandEpoch_) return candidates;
     candidatesMark_[gy] = strandEpoch_;
     candidates.clear();
-    // Counted afresh, the items that fit now.
     for (int j = 1; j <= d_.GroupItems(gy, 0); ++j)
-        if (const int x = d_.GroupItems(gy, j); keepLookAheadParts_ ? comesAt(x, h) : fits(x, h))
-            candidates.push_back(fitOf(x));
+        if (const int x = d_.GroupItems(gy, j); comesAt(x, h)) candidates.push_back(fitOf(x));
     return candidates;
 }
 
