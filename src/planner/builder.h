@@ -209,7 +209,13 @@ protected:
         int subject = 0, teacher = 0, lessons = 0, beyond = 0;
     };
     int groupSlotsNeeded(int g, SameTeacher* worst = nullptr) const;
-    bool fits(int x, int h) const;
+    // Whether item x can take slot h now. Defined here, so that the search's scans of many items inline it.
+    bool fits(int x, int h) const {
+        const int t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x);
+        return d_.Items(ItemLeft, x) > 0 && d_.TeacherSlot(t, h) == 0 && d_.TeacherOpen(t, h) != 0 &&
+               d_.ItemDay(x, geo_.CurDay) < d_.ItemDay(x, 0) && d_.TypeFreeRooms(d_.Items(ItemType, x), h) > 0 &&
+               (a == 0 || (d_.RoomSlot(a, h) == 0 && d_.RoomOpen(a, h) != 0));
+    }
     // Whether placing item x at list position p of group g takes one of the group's slots (and lowers its
     // demand while above 0): a subgroup lesson beside partners of its subject takes one only when it lowers the
     // largest count of lessons left among them. A removal gives back exactly what its placement lowered.
@@ -236,9 +242,8 @@ protected:
     void place(int x, int p, int line);
     void remove(int line);
     int firstWeekBase(int g, int h) const;
-    // The list position (n + 1 none) that choice k of position (g, h) tries, and the choice that tries list
-    // position p: the weekly rotation in the first pass, the order stored for the position in the second.
-    int choiceList(int g, int h, int k) const;
+    // The choice of position (g, h) that tries list position p (n + 1 none): the weekly rotation from
+    // firstWeekBase in the first pass, the order stored for the position in the second.
     int listChoice(int g, int h, int p) const;
     size_t orderAt(int g, int h) const {
         return (static_cast<size_t>(g) * (geo_.CycleSlots + 1) + h) * (d_.MaxGroupRows + 1);
@@ -318,6 +323,48 @@ protected:
     mutable int strandSlot_ = 0, strandEpoch_ = 0;
     mutable int mustTakeFrom_ = 0;
     mutable std::vector<int> mustTakeList_;
+    // The look-ahead's kept forms below: false, every turn asks every later group and every item afresh (for a test
+    // to compare).
+    bool keepLookAheadParts_ = true;
+    // Of the groups that must take a lesson at strandSlot_, those whose known fit may no longer fit there (a bit per
+    // group): a known fit stays a fit until a lesson placed at the slot takes its teacher, its own classroom or the
+    // last free room of its type, as a removal only frees them. Such a placement marks the groups that watch what it
+    // took (watchers_, a set of groups per teacher, classroom type and classroom, `groupWords_` words of bits each),
+    // and strandedGroup asks again only the marked ones.
+    mutable std::vector<quint64> strandUnsure_, watchers_;
+    mutable size_t groupWords_ = 0;
+    void forgetWitnesses() const;
+    void markUnsure(int g) const { strandUnsure_[static_cast<size_t>(g) >> 6] |= quint64{1} << (g & 63); }
+    // The first marked group after g; 0 none.
+    int nextUnsure(int g) const;
+    // Group gy's known fit watched; a lesson placed at strandSlot_ took teacher t, a room of `type` and classroom a
+    // (0 none).
+    void watchFit(int gy) const;
+    void witnessesTaken(int t, int type, int a, int h);
+    // Whether group gy has an item that fits at h now, noting it as the group's known fit.
+    bool groupFitsAt(int gy, int h) const;
+    // Per group, once its known fit no longer fits at strandSlot_ after more than GroupCount turns there
+    // (strandTurns_; the list valid while its mark equals strandEpoch_): its items whose lessons left, day's cap and
+    // bans let them come there (comesAt), with their teacher, classroom type and classroom. Those stay as they are
+    // while the search stays at the slot, so asking again reads only what the groups before it take there (freeAt).
+    mutable int strandTurns_ = 0;
+    mutable std::vector<int> candidatesMark_;
+    mutable std::vector<std::vector<KnownFit>> strandCandidates_;
+    const std::vector<KnownFit>& candidatesAt(int gy, int h) const;
+    bool comesAt(int x, int h) const;
+    bool freeAt(const KnownFit& c, int h) const {
+        return d_.TeacherSlot(c.teacher, h) == 0 && d_.TypeFreeRooms(c.type, h) > 0 &&
+               (c.room == 0 || d_.RoomSlot(c.room, h) == 0);
+    }
+    KnownFit fitOf(int x) const {
+        return {strandEpoch_, x, d_.Items(ItemTeacher, x), d_.Items(ItemType, x), d_.Items(ItemRoom, x)};
+    }
+    // Each teacher's items as (group, item), the latest group first (teacher t's from laterAt_[t] to laterAt_[t + 1]):
+    // the look-ahead asks whether a group after the current one can still give him a lesson, and its scan ends at the
+    // first item of a group up to the current one. Made when the search starts; the lists do not change.
+    std::vector<std::pair<int, int>> laterItems_;
+    std::vector<int> laterAt_;
+    void makeLaterItems();
 
     // The search's walk over the positions and its steps (search.cpp).
     struct SearchWalk;

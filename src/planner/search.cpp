@@ -3,6 +3,8 @@
 // look-ahead after every position. It tries each position's choices in the weekly rotation of the group's
 // list; when that gets stuck or fails it walks again with the choices in the order of tightest.cpp.
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <limits>
 
 #include "data/journal.h"
@@ -42,20 +44,8 @@ bool Builder::TimeCheck() {
     return false;
 }
 
-bool Builder::fits(int x, int h) const {
-    const int t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x);
-    return d_.Items(ItemLeft, x) > 0 && d_.TeacherSlot(t, h) == 0 && d_.TeacherOpen(t, h) != 0 &&
-           d_.ItemDay(x, geo_.CurDay) < d_.ItemDay(x, 0) && d_.TypeFreeRooms(d_.Items(ItemType, x), h) > 0 &&
-           (a == 0 || (d_.RoomSlot(a, h) == 0 && d_.RoomOpen(a, h) != 0));
-}
-
 int Builder::firstWeekBase(int g, int h) const {
     return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0);
-}
-
-int Builder::choiceList(int g, int h, int k) const {
-    if (pass_ == 2) return storedOrder(g, h)[k - 1];
-    return choicePosition(k, d_.GroupItems(g, 0), firstWeekBase(g, h));
 }
 
 int Builder::listChoice(int g, int h, int p) const {
@@ -84,6 +74,7 @@ void Builder::place(int x, int p, int line) {
         d_.RoomSlot(a, h) = x;
         if (lower(d_.RoomDemand[a])) low |= LoweredRoom;
     }
+    if (strandSlot_ != 0) witnessesTaken(t, type, a, h);
     d_.Items(ItemLeft, x) -= 1;
     needLeftChanged(x, d_.Items(ItemLeft, x) + 1, d_.Items(ItemLeft, x));
     d_.ItemDay(x, geo_.CurDay) += 1;
@@ -273,42 +264,127 @@ int Builder::strandedGroup(int g, int h) const {
             knownFit_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
             strandEpoch_ = 1;
             knownFit_.assign(d_.GroupCount + 1, {});
+            candidatesMark_.clear();
         }
         mustTakeFrom_ = d_.GroupCount + 1;
         mustTakeList_.clear();
+        forgetWitnesses();
+        strandTurns_ = 0;
     }
+    ++strandTurns_;
     // The groups from g + 1 on not known yet are asked now: each of them has nothing placed at h, as when a later
-    // turn at h would ask it, so asking it before its place in the scan below comes tells the same.
+    // turn at h would ask it, so asking it before its place in the scan below comes tells the same. Each is asked
+    // for a fit when the scan comes to it.
     if (g + 1 < mustTakeFrom_) {
         const int next = nextSlot(geo_, h);
         for (int gy = mustTakeFrom_ - 1; gy > g; --gy)
-            if (d_.GroupOpen(gy, h) != 0 && groupNeed(gy) > d_.GroupAhead(gy, next)) mustTakeList_.push_back(gy);
+            if (d_.GroupOpen(gy, h) != 0 && groupNeed(gy) > d_.GroupAhead(gy, next)) {
+                mustTakeList_.push_back(gy);
+                markUnsure(gy);
+            }
         mustTakeFrom_ = g + 1;
     }
-    // The list runs downwards: the groups after g are those before the first one up to g.
-    const auto after = std::partition_point(mustTakeList_.begin(), mustTakeList_.end(), [g](int gy) { return gy > g; });
-    for (auto it = after; it != mustTakeList_.begin();) {
-        const int gy = *--it;
-        // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
-        // still fits, and whether any item fits does not depend on which is asked first.
-        // Of that item, once it fitted at h, only what the groups before this one take at h is asked again.
-        int& known = fitting_[gy];
-        KnownFit& fit = knownFit_[gy];
-        const auto noteFit = [&](int x) {
-            known = x;
-            fit = {strandEpoch_, x, d_.Items(ItemTeacher, x), d_.Items(ItemType, x), d_.Items(ItemRoom, x)};
-        };
-        bool any = false;
-        if (known != 0 && fit.mark == strandEpoch_ && fit.item == known)
-            any = d_.TeacherSlot(fit.teacher, h) == 0 && d_.TypeFreeRooms(fit.type, h) > 0 &&
-                  (fit.room == 0 || d_.RoomSlot(fit.room, h) == 0);
-        else if (known != 0 && fits(known, h))
-            any = true, noteFit(known);
-        for (int j = 1; j <= d_.GroupItems(gy, 0) && !any; ++j)
-            if (fits(d_.GroupItems(gy, j), h)) any = true, noteFit(d_.GroupItems(gy, j));
-        if (!any) return gy;
+    if (!keepLookAheadParts_)
+        for (const int gy : mustTakeList_) markUnsure(gy);
+    // The marked groups after g in ascending order, as the groups that must take a lesson here would be asked one by
+    // one: every unmarked one still has its known fit, so the first that fits nowhere is the first marked one that
+    // does not.
+    for (int gy = nextUnsure(g); gy != 0; gy = nextUnsure(gy)) {
+        if (!groupFitsAt(gy, h)) return gy;
+        strandUnsure_[static_cast<size_t>(gy) >> 6] &= ~(quint64{1} << (gy & 63));
+        watchFit(gy);
     }
     return 0;
+}
+
+bool Builder::groupFitsAt(int gy, int h) const {
+    // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
+    // still fits, and whether any item fits does not depend on which is asked first.
+    // Of that item, once it fitted at h, only what the groups before this one take at h is asked again.
+    int& known = fitting_[gy];
+    KnownFit& fit = knownFit_[gy];
+    if (known != 0 && fit.mark == strandEpoch_ && fit.item == known) {
+        if (freeAt(fit, h)) return true;
+    } else if (known != 0 && fits(known, h)) {
+        fit = fitOf(known);
+        return true;
+    }
+    const auto note = [&](const KnownFit& c) {
+        known = c.item;
+        fit = c;
+        return true;
+    };
+    // A search that stays at the slot longer than a turn of every group asks the same groups again and again: from
+    // then on over their items that can come there, counted once. A search passing by asks their items one by one.
+    if (keepLookAheadParts_ && strandTurns_ > d_.GroupCount) {
+        for (const KnownFit& c : candidatesAt(gy, h))
+            if (freeAt(c, h)) return note(c);
+        return false;
+    }
+    for (int j = 1; j <= d_.GroupItems(gy, 0); ++j)
+        if (const int x = d_.GroupItems(gy, j); fits(x, h)) return note(fitOf(x));
+    return false;
+}
+
+const std::vector<Builder::KnownFit>& Builder::candidatesAt(int gy, int h) const {
+    if (candidatesMark_.size() != knownFit_.size()) {
+        candidatesMark_.assign(knownFit_.size(), 0);
+        strandCandidates_.assign(knownFit_.size(), {});
+    }
+    std::vector<KnownFit>& candidates = strandCandidates_[gy];
+    if (candidatesMark_[gy] == strandEpoch_) return candidates;
+    candidatesMark_[gy] = strandEpoch_;
+    candidates.clear();
+    for (int j = 1; j <= d_.GroupItems(gy, 0); ++j)
+        if (const int x = d_.GroupItems(gy, j); comesAt(x, h)) candidates.push_back(fitOf(x));
+    return candidates;
+}
+
+bool Builder::comesAt(int x, int h) const {
+    const int a = d_.Items(ItemRoom, x);
+    return d_.Items(ItemLeft, x) > 0 && d_.TeacherOpen(d_.Items(ItemTeacher, x), h) != 0 &&
+           d_.ItemDay(x, geo_.CurDay) < d_.ItemDay(x, 0) && (a == 0 || d_.RoomOpen(a, h) != 0);
+}
+
+void Builder::forgetWitnesses() const {
+    groupWords_ = (static_cast<size_t>(d_.GroupCount) >> 6) + 1;
+    strandUnsure_.assign(groupWords_, 0);
+    watchers_.assign(static_cast<size_t>(d_.TeacherCount + d_.TypeCount + d_.RoomCount + 3) * groupWords_, 0);
+}
+
+int Builder::nextUnsure(int g) const {
+    size_t word = static_cast<size_t>(g + 1) >> 6;
+    if (word >= strandUnsure_.size()) return 0;
+    quint64 bits = strandUnsure_[word] & (~quint64{0} << ((g + 1) & 63));
+    while (bits == 0) {
+        if (++word == strandUnsure_.size()) return 0;
+        bits = strandUnsure_[word];
+    }
+    return static_cast<int>(word * 64 + std::countr_zero(bits));
+}
+
+void Builder::watchFit(int gy) const {
+    const KnownFit& fit = knownFit_[gy];
+    const auto watch = [this, gy](int w) {
+        watchers_[static_cast<size_t>(w) * groupWords_ + (static_cast<size_t>(gy) >> 6)] |= quint64{1} << (gy & 63);
+    };
+    watch(fit.teacher);
+    watch(d_.TeacherCount + 1 + fit.type);
+    if (fit.room != 0) watch(d_.TeacherCount + d_.TypeCount + 2 + fit.room);
+}
+
+void Builder::witnessesTaken(int t, int type, int a, int h) {
+    // A group in a set is marked even when its known fit has changed since: it is only asked once more.
+    const auto taken = [this](int w) {
+        quint64* set = watchers_.data() + static_cast<size_t>(w) * groupWords_;
+        for (size_t i = 0; i < groupWords_; ++i) {
+            strandUnsure_[i] |= set[i];
+            set[i] = 0;
+        }
+    };
+    taken(t);
+    if (d_.TypeFreeRooms(type, h) <= 0) taken(d_.TeacherCount + 1 + type);
+    if (a > 0) taken(d_.TeacherCount + d_.TypeCount + 2 + a);
 }
 
 // The search's walk: the position it stands at (geo_'s group and slot), the next choice to try there, the target
@@ -636,10 +712,18 @@ private:
     // of his own items, not of every item of every later group.
     int laterForTeacher(int t) const {
         if (d.TeacherSlot(t, h) != 0) return 0;
-        for (int j = 1; j <= d.TeacherItems(t, 0); ++j) {
-            const int y = d.TeacherItems(t, j), gy = d.Items(ItemGroup, y);
-            if (gy > g && gy <= G && d.GroupOpen(gy, h) != 0 && b.fits(y, h)) return 1;
+        if (!b.keepLookAheadParts_) {
+            for (int j = 1; j <= d.TeacherItems(t, 0); ++j) {
+                const int y = d.TeacherItems(t, j), gy = d.Items(ItemGroup, y);
+                if (gy > g && gy <= G && d.GroupOpen(gy, h) != 0 && b.fits(y, h)) return 1;
+            }
+            return 0;
         }
+        // Whether any item fits does not depend on the order asked: the latest groups first, up to the first of a
+        // group not after g.
+        const auto* end = b.laterItems_.data() + b.laterAt_[t + 1];
+        for (const auto* it = b.laterItems_.data() + b.laterAt_[t]; it != end && it->first > g; ++it)
+            if (d.GroupOpen(it->first, h) != 0 && b.fits(it->second, h)) return 1;
         return 0;
     }
     int shortRoom(int next) const {
@@ -670,8 +754,12 @@ private:
         if (d.GroupOpen(g, h) == 0) return Go::Top;
         const int nn = n(g);
         bool taken = false;
+        // The list position that choice k tries: the order stored for the position in the second pass, the weekly
+        // rotation from the group's base in the first. Neither changes while the choices are tried.
+        const int* order = b.pass_ == 2 ? b.storedOrder(g, h) : nullptr;
+        const int base = order != nullptr ? 0 : b.firstWeekBase(g, h);
         for (; k <= nn + 1; ++k) {
-            const int p = b.choiceList(g, h, k);
+            const int p = order != nullptr ? order[k - 1] : choicePosition(k, nn, base);
             if (p > nn) {
                 taken = true;
                 break;
@@ -743,6 +831,7 @@ void Builder::resetSearch() {
     shortItems_.assign(d_.DeficitTeachers.size(), 0);
     counts_ = SearchCounts{};
     makeGroupNeed();
+    makeLaterItems();
     fitting_.assign(d_.GroupCount + 1, 0);
     orderSlot_ = 0;
     strandSlot_ = 0;
@@ -753,6 +842,20 @@ void Builder::resetSearch() {
     placedNow_ = bestPlaced_ = 0;
     bestFrom_ = BestFrom::Tables;
     inRepair_ = false;
+}
+
+void Builder::makeLaterItems() {
+    laterItems_.clear();
+    laterAt_.assign(d_.TeacherCount + 2, 0);
+    for (int t = 1; t <= d_.TeacherCount; ++t) {
+        laterAt_[t] = static_cast<int>(laterItems_.size());
+        for (int j = 1; j <= d_.TeacherItems(t, 0); ++j) {
+            const int y = d_.TeacherItems(t, j), gy = d_.Items(ItemGroup, y);
+            if (gy >= 1 && gy <= d_.GroupCount) laterItems_.emplace_back(gy, y);
+        }
+        std::sort(laterItems_.begin() + laterAt_[t], laterItems_.end(), std::greater<>());
+    }
+    laterAt_[d_.TeacherCount + 1] = static_cast<int>(laterItems_.size());
 }
 
 }  // namespace planner

@@ -693,6 +693,73 @@ TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
     EXPECT_GT(stepBacks, 1000);
 }
 
+namespace {
+// A builder whose look-ahead keeps what it knows at a slot or asks afresh at every turn, noting every decision of its
+// search: the order stored at each position of the second pass and the placement at every filled position once the
+// search is done.
+struct LookAheadBuilder : Builder {
+    LookAheadBuilder(planner::Host& host, bool keepParts) : Builder(0, 1, {}, host) { keepLookAheadParts_ = keepParts; }
+    std::vector<std::vector<int>> orders;
+    void orderStored(int g, int h) override {
+        std::vector<int> noted{g, h};
+        noted.insert(noted.end(), storedOrder(g, h), storedOrder(g, h) + d_.GroupItems(g, 0) + 1);
+        orders.push_back(std::move(noted));
+    }
+    // Every count of the search and the failure counters, in one row.
+    std::vector<double> tally() const {
+        const planner::SearchCounts& c = counts();
+        std::vector<double> row{double(c.positions), double(c.placements),   double(c.stepBacks),
+                                double(c.dayJumps),  double(c.teacherJumps), double(c.startedOver),
+                                double(c.firstPass), double(c.repairSteps),  double(c.repaired)};
+        for (const auto* fails : {&d_.TeacherFails, &d_.RoomFails, &d_.TypeFails, &d_.ItemFails})
+            row.insert(row.end(), fails->begin(), fails->end());
+        return row;
+    }
+};
+}  // namespace
+
+// The look-ahead keeps, while the search stays at one slot, which later groups must take a lesson there and an item
+// of each that fits, asking again only the groups whose fit a lesson placed there took, over their items that can
+// come there; it asks a teacher's items the latest group first. It answers as a look-ahead asking every later group
+// and item at every turn: whole searches of small institutions of several shapes, from the first pass or with the
+// second pass from the start, take the same steps (the same orders, placements, counts and failure counters).
+TEST_F(Shapes, TheLookAheadKeptAtASlotAnswersAsTheLookAheadAskedAfresh) {
+    const std::tuple<Kind, quint64, qint64> cases[] = {{Kind::FullWeeks, 1, -1},       {Kind::AllFull, 4, -1},
+                                                       {Kind::AllFull, 4, 0},          {Kind::OwnRooms, 5, 0},
+                                                       {Kind::CollegeFull, 1, 0},      {Kind::College, 1, -1},
+                                                       {Kind::CollegeSubgroups, 1, 0}, {Kind::TwoWeekSubgroups, 4, 0}};
+    qint64 stepBacks = 0;
+    for (const auto& [kind, seed, firstPass] : cases) {
+        SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed) +
+                     (firstPass == 0 ? ", the second pass from the start" : ""));
+        make(kind, seed);
+        std::vector<std::vector<int>> orders[2];
+        std::vector<double> tallies[2];
+        std::vector<int> cells[2];
+        for (const bool keep : {true, false}) {
+            RecordingHost host;
+            LookAheadBuilder b(host, keep);
+            b.setFirstPassLimit(firstPass);
+            b.Start();
+            ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
+            b.Availability();
+            ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
+            b.Search();
+            stepBacks += keep ? b.counts().stepBacks : 0;
+            orders[keep] = std::move(b.orders);
+            tallies[keep] = b.tally();
+            cells[keep] = b.data().GroupSlot;
+        }
+        const auto [kept, afresh] =
+            std::mismatch(orders[1].begin(), orders[1].end(), orders[0].begin(), orders[0].end());
+        EXPECT_TRUE(kept == orders[1].end() && afresh == orders[0].end())
+            << "the orders part at turn " << kept - orders[1].begin() << " of " << orders[1].size();
+        EXPECT_EQ(tallies[1], tallies[0]);
+        EXPECT_TRUE(cells[1] == cells[0]) << "the placements part";
+    }
+    EXPECT_GT(stepBacks, 1000);
+}
+
 // ---- What the per-day test refuses, the two-subgroup builder's pairs, a stopped run's rows left short ----
 
 namespace {
