@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -45,17 +46,41 @@ public:
         return d_.TypeFreeRooms(d_.Items(ItemType, x), h) > 0;
     }
 
+    // Pairing looks, for each slot with a subgroup lesson and each subgroup missing there, through every slot of
+    // the group for a lone lesson of that subgroup and subject, and mostly finds none. Kept, the lone lessons are
+    // noted per slot and counted per subgroup and subject as the moves go: every write to the group's slots goes
+    // through enter, leave and arrange, which note their slot again, so a look at the notes gives what
+    // aloneOnLine0 and item would give at that moment.
+    void keepLone() {
+        keepLone_ = true;
+        lone_.assign(static_cast<size_t>(geo_.CycleSlots) + 1, 0);
+        for (int h = 1; h <= geo_.CycleSlots; ++h) note(h);
+    }
+    // The item alone on line 0 of slot h, 0 when the slot is empty or holds more.
+    int loneAt(int h) const {
+        if (keepLone_) return lone_[h];
+        return aloneOnLine0(h) ? item(h, 0) : 0;
+    }
+    // Whether a slot may hold a lone lesson of the subgroup and subject: false only when none does.
+    bool mayHoldLone(int subgroup, int subject) const {
+        if (!keepLone_) return true;
+        const auto it = loneCount_.find({subgroup, subject});
+        return it != loneCount_.end() && it->second > 0;
+    }
+
     // Puts list position k on a line of slot h, or takes the line's lesson away.
     void enter(int h, int line, int k) {
         const int x = d_.GroupItems(g_, k);
         d_.groupSlot(g_, h, line) = k;
         account(x, h, x, -1, +1);
+        note(h);
     }
     int leave(int h, int line) {
         int& cell = d_.groupSlot(g_, h, line);
         const int k = cell, x = d_.GroupItems(g_, k);
         cell = 0;
         account(x, h, 0, +1, -1);
+        note(h);
         return k;
     }
 
@@ -70,6 +95,7 @@ public:
         std::stable_sort(held.begin(), held.end());
         for (size_t line = 0; line < held.size(); ++line)
             d_.groupSlot(g_, h, static_cast<int>(line)) = held[line].second;
+        note(h);
     }
 
     // The shape of one day of the group, as it would be with slot `fill` taken and slot `empty` vacated
@@ -187,6 +213,14 @@ public:
     }
 
 private:
+    void note(int h) {
+        if (!keepLone_) return;
+        const auto key = [&](int x) { return std::make_pair(d_.Items(ItemSubgroup, x), d_.Items(ItemSubject, x)); };
+        if (lone_[h] != 0) --loneCount_[key(lone_[h])];
+        lone_[h] = aloneOnLine0(h) ? item(h, 0) : 0;
+        if (lone_[h] != 0) ++loneCount_[key(lone_[h])];
+    }
+
     // The arrays besides GroupSlot: the teacher's slot, the free classrooms of the type, the mandatory
     // classroom and the item's count on the day.
     void account(int x, int h, int teacherItem, int freeRooms, int dayCount) {
@@ -200,6 +234,9 @@ private:
     WorkData& d_;
     const Geometry& geo_;
     int g_;
+    bool keepLone_ = false;
+    std::vector<int> lone_;                        // slot: loneAt, while kept
+    std::map<std::pair<int, int>, int> loneCount_;  // (subgroup, subject): slots whose lone lesson it is
 };
 
 // The candidate slots for slot h: lesson numbers from the last down to `lowest`, and for each the days from
@@ -275,11 +312,10 @@ void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h) {
             present = present || (x != 0 && d.Items(ItemSubgroup, x) == k);
             freeLine = freeLine || x == 0;
         }
-        if (present || !freeLine) continue;
+        if (present || !freeLine || !m.mayHoldLone(k, subject)) continue;
         forCandidates(geo, h, 1, [&](int h2) {
-            if (h2 == h || !m.aloneOnLine0(h2)) return false;
-            const int x = m.item(h2, 0);
-            if (d.Items(ItemSubgroup, x) != k || d.Items(ItemSubject, x) != subject) return false;
+            const int x = h2 == h ? 0 : m.loneAt(h2);
+            if (x == 0 || d.Items(ItemSubgroup, x) != k || d.Items(ItemSubject, x) != subject) return false;
             if (!m.fits(x, h, dayOfSlot(geo, h2))) return false;
             return pairInto(d, geo, m, g, h, h2);
         });
@@ -376,9 +412,10 @@ DayShape MeasureDays(const WorkData& d, const Geometry& geo) {
     return s;
 }
 
-void PairingPass(WorkData& d, const Geometry& geo) {
+void PairingPass(WorkData& d, const Geometry& geo, bool kept) {
     for (int g = 1; g <= d.GroupCount; ++g) {
         GroupMoves m(d, geo, g);
+        if (kept) m.keepLone();
         for (int i = 1; i <= geo.DayLessons; ++i)
             for (int day = 1; day <= geo.CycleDays; ++day) pairSlot(d, geo, m, g, (day - 1) * geo.DayLessons + i);
     }
@@ -392,9 +429,9 @@ void CompactionPass(WorkData& d, const Geometry& geo) {
     }
 }
 
-void PostPass(WorkData& d, const Geometry& geo) {
+void PostPass(WorkData& d, const Geometry& geo, bool kept) {
     for (int round = 0; round < 3; ++round) {
-        PairingPass(d, geo);
+        PairingPass(d, geo, kept);
         CompactionPass(d, geo);
     }
     GapClosingPass(d, geo);
