@@ -3,6 +3,7 @@
 #include "planner/postpass.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <utility>
@@ -49,7 +50,7 @@ public:
     // Pairing looks, for each slot with a subgroup lesson and each subgroup missing there, through every slot of
     // the group for a lone lesson of that subgroup and subject, and mostly finds none. Kept, the lone lessons are
     // noted per slot and counted per subgroup and subject as the moves go: every write to the group's slots goes
-    // through enter, leave and arrange, which note their slot again, so a look at the notes gives what
+    // through enter, leave, arrange and closeUp, which note their slot again, so a look at the notes gives what
     // aloneOnLine0 and item would give at that moment.
     void keepLone() {
         keepLone_ = true;
@@ -82,6 +83,18 @@ public:
         account(x, h, 0, +1, -1);
         note(h);
         return k;
+    }
+    // Moves the lessons of slot h to its first lines, in their order: what taking them all away and putting
+    // them back line by line leaves, the other arrays as they were.
+    void closeUp(int h) {
+        int to = 0;
+        for (int line = 0; line <= d_.MaxPgg; ++line) {
+            const int k = d_.groupSlot(g_, h, line);
+            if (k == 0) continue;
+            d_.groupSlot(g_, h, line) = 0;
+            d_.groupSlot(g_, h, to++) = k;
+        }
+        note(h);
     }
 
     // Lines in subgroup order from line 0, so that line 0 holds a lesson whenever the slot holds any.
@@ -210,6 +223,16 @@ public:
             n += (last - first + 1 != count ? 1 : 0) + (first > 1 ? 1 : 0);
         }
         return n;
+    }
+
+    // The subgroups busy at slot h as bits: bit 0 a lesson of the whole group, bit s one of subgroup s.
+    std::uint64_t busyBits(int h) const {
+        std::uint64_t bits = 0;
+        for (int line = 0; line <= d_.MaxPgg; ++line) {
+            const int x = item(h, line);
+            if (x != 0) bits |= std::uint64_t{1} << d_.Items(ItemSubgroup, x);
+        }
+        return bits;
     }
 
 private:
@@ -376,7 +399,58 @@ void GapClosingPass(WorkData& d, const Geometry& geo) {
     }
 }
 
-void SubgroupDaysPass(WorkData& d, const Geometry& geo) {
+namespace {
+
+// subgroupGaps counted on the slots' busy bits (index 1..DayLessons of one day).
+int subgroupGaps(const std::vector<std::uint64_t>& bits, int subgroups) {
+    int n = 0;
+    for (int s = 1; s <= subgroups; ++s) {
+        const std::uint64_t busy = 1 | std::uint64_t{1} << s;
+        int first = 0, last = 0, count = 0;
+        for (size_t i = 1; i < bits.size(); ++i) {
+            if ((bits[i] & busy) == 0) continue;
+            if (first == 0) first = static_cast<int>(i);
+            last = static_cast<int>(i);
+            ++count;
+        }
+        if (count == 0) continue;
+        n += (last - first + 1 != count ? 1 : 0) + (first > 1 ? 1 : 0);
+    }
+    return n;
+}
+
+// The exchanges of one day of the group, judged before they are made: an exchange changes the day only by
+// exchanging the two slots' busy bits, so the gaps it would leave are counted on the bits exchanged. One that
+// would not leave fewer is not made; making it and taking it back would have left each slot's lessons on its
+// first lines (closeUp), the rest as it was, and so would a failed one, which swapWhole undoes itself.
+void tidySubgroupDay(GroupMoves& m, const Geometry& geo, int day, int subgroups) {
+    const int L = geo.DayLessons;
+    std::vector<std::uint64_t> bits(L + 1);
+    for (bool better = true; better;) {
+        better = false;
+        for (int i = 1; i <= L; ++i) bits[i] = m.busyBits((day - 1) * L + i);
+        const int now = subgroupGaps(bits, subgroups);
+        if (now == 0) break;
+        for (int i = 1; i <= L && !better; ++i)
+            for (int j = i + 1; j <= L && !better; ++j) {
+                const int h1 = (day - 1) * L + i, h2 = (day - 1) * L + j;
+                if (bits[i] == 0 || bits[j] == 0) continue;
+                std::swap(bits[i], bits[j]);
+                const int after = subgroupGaps(bits, subgroups);
+                std::swap(bits[i], bits[j]);
+                if (after < now) {
+                    better = m.swapWhole(h1, h2);
+                } else {
+                    m.closeUp(h1);
+                    m.closeUp(h2);
+                }
+            }
+    }
+}
+
+}  // namespace
+
+void SubgroupDaysPass(WorkData& d, const Geometry& geo, bool kept) {
     const int L = geo.DayLessons;
     for (int g = 1; g <= d.GroupCount; ++g) {
         int subgroups = 0;
@@ -384,6 +458,10 @@ void SubgroupDaysPass(WorkData& d, const Geometry& geo) {
             subgroups = std::max(subgroups, d.Items(ItemSubgroup, d.GroupItems(g, k)));
         if (subgroups == 0) continue;
         GroupMoves m(d, geo, g);
+        if (kept && subgroups < 64) {
+            for (int day = 1; day <= geo.CycleDays; ++day) tidySubgroupDay(m, geo, day, subgroups);
+            continue;
+        }
         for (int day = 1; day <= geo.CycleDays; ++day)
             for (bool better = true; better;) {
                 better = false;
@@ -435,7 +513,7 @@ void PostPass(WorkData& d, const Geometry& geo, bool kept) {
         CompactionPass(d, geo);
     }
     GapClosingPass(d, geo);
-    SubgroupDaysPass(d, geo);
+    SubgroupDaysPass(d, geo, kept);
 }
 
 }  // namespace planner

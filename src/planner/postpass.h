@@ -32,6 +32,6 @@ void CompactionPass(WorkData& d, const Geometry& geo);
 void GapClosingPass(WorkData& d, const Geometry& geo);
 // Exchanges two slots of a group's day, everything the group has in each, where that leaves fewer of its
 // subgroups with a gap or a late first lesson that day; the group's own day keeps its shape.
-void SubgroupDaysPass(WorkData& d, const Geometry& geo);
+void SubgroupDaysPass(WorkData& d, const Geometry& geo, bool kept = true);
 
 }  // namespace planner

@@ -634,7 +634,7 @@ TEST_F(Shapes, ThePostPassKeepingItsCountsMovesAsTheOneCountingAfresh) {
         return a.GroupSlot == b.GroupSlot && a.TeacherSlot == b.TeacherSlot && a.RoomSlot == b.RoomSlot &&
                a.TypeFreeRooms == b.TypeFreeRooms && a.ItemDay == b.ItemDay;
     };
-    int paired = 0;
+    int paired = 0, exchanged = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.manyPaired ? "many subgroups" : plannershapes::NameOf(c.kind)) + " seed " +
                      std::to_string(c.seed));
@@ -664,10 +664,11 @@ TEST_F(Shapes, ThePostPassKeepingItsCountsMovesAsTheOneCountingAfresh) {
             step("compaction", [&](planner::WorkData& d, bool) { planner::CompactionPass(d, geo); });
         }
         step("gap closing", [&](planner::WorkData& d, bool) { planner::GapClosingPass(d, geo); });
-        step("subgroup days", [&](planner::WorkData& d, bool) { planner::SubgroupDaysPass(d, geo); });
+        exchanged += step("subgroup days", [&](planner::WorkData& d, bool k) { planner::SubgroupDaysPass(d, geo, k); });
         if (HasFailure()) break;
     }
     EXPECT_GT(paired, 3);
+    EXPECT_GT(exchanged, 3);
 }
 
 // ---- What the per-day test refuses, the two-subgroup builder's pairs, a stopped run's rows left short ----
