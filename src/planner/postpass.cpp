@@ -3,6 +3,7 @@
 #include "planner/postpass.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -401,44 +402,53 @@ void GapClosingPass(WorkData& d, const Geometry& geo) {
 
 namespace {
 
-// subgroupGaps counted on the slots' busy bits (index 1..DayLessons of one day).
-int subgroupGaps(const std::vector<std::uint64_t>& bits, int subgroups) {
-    int n = 0;
-    for (int s = 1; s <= subgroups; ++s) {
-        const std::uint64_t busy = 1 | std::uint64_t{1} << s;
-        int first = 0, last = 0, count = 0;
-        for (size_t i = 1; i < bits.size(); ++i) {
-            if ((bits[i] & busy) == 0) continue;
-            if (first == 0) first = static_cast<int>(i);
-            last = static_cast<int>(i);
-            ++count;
-        }
-        if (count == 0) continue;
-        n += (last - first + 1 != count ? 1 : 0) + (first > 1 ? 1 : 0);
-    }
-    return n;
+// One subgroup's day as bits, bit i set when it is busy at lesson i: gaps and late starts as subgroupGaps counts
+// them, from the first and last busy lesson and the count between.
+int gapsOfDay(std::uint64_t busy) {
+    if (busy == 0) return 0;
+    const int first = std::countr_zero(busy), last = 63 - std::countl_zero(busy), count = std::popcount(busy);
+    return (last - first + 1 != count ? 1 : 0) + (first > 1 ? 1 : 0);
 }
 
-// The exchanges of one day of the group, judged before they are made: an exchange changes the day only by
-// exchanging the two slots' busy bits, so the gaps it would leave are counted on the bits exchanged. One that
-// would not leave fewer is not made; making it and taking it back would have left each slot's lessons on its
-// first lines (closeUp), the rest as it was, and so would a failed one, which swapWhole undoes itself.
+// The subgroups' days of a group's day, bit i of days[s] set when subgroup s is busy at lesson i (by a lesson of
+// its own or of the whole group); subgroupGaps counted on them, with lessons i and j exchanged when i > 0.
+struct SubgroupDays {
+    std::vector<std::uint64_t> days;
+
+    SubgroupDays(const GroupMoves& m, const Geometry& geo, int day, int subgroups) : days(subgroups + 1, 0) {
+        for (int i = 1; i <= geo.DayLessons; ++i) {
+            const std::uint64_t slot = m.busyBits((day - 1) * geo.DayLessons + i);
+            for (int s = 1; s <= subgroups; ++s)
+                if ((slot & (1 | std::uint64_t{1} << s)) != 0) days[s] |= std::uint64_t{1} << i;
+        }
+    }
+    int gaps(int i = 0, int j = 0) const {
+        int n = 0;
+        for (size_t s = 1; s < days.size(); ++s) {
+            std::uint64_t busy = days[s];
+            if (i > 0 && ((busy >> i ^ busy >> j) & 1) != 0) busy ^= std::uint64_t{1} << i | std::uint64_t{1} << j;
+            n += gapsOfDay(busy);
+        }
+        return n;
+    }
+};
+
+// The exchanges of one day of the group, judged before they are made: an exchange changes the subgroups' days
+// only by exchanging two of their lessons, so the gaps it would leave are counted on the days so exchanged. One
+// that would not leave fewer is not made; making it and taking it back would have left each slot's lessons on
+// its first lines (closeUp), the rest as it was, and so would a failed one, which swapWhole undoes itself.
 void tidySubgroupDay(GroupMoves& m, const Geometry& geo, int day, int subgroups) {
     const int L = geo.DayLessons;
-    std::vector<std::uint64_t> bits(L + 1);
     for (bool better = true; better;) {
         better = false;
-        for (int i = 1; i <= L; ++i) bits[i] = m.busyBits((day - 1) * L + i);
-        const int now = subgroupGaps(bits, subgroups);
-        if (now == 0) break;
+        const SubgroupDays now(m, geo, day, subgroups);
+        const int gaps = now.gaps();
+        if (gaps == 0) break;
         for (int i = 1; i <= L && !better; ++i)
             for (int j = i + 1; j <= L && !better; ++j) {
                 const int h1 = (day - 1) * L + i, h2 = (day - 1) * L + j;
-                if (bits[i] == 0 || bits[j] == 0) continue;
-                std::swap(bits[i], bits[j]);
-                const int after = subgroupGaps(bits, subgroups);
-                std::swap(bits[i], bits[j]);
-                if (after < now) {
+                if (!m.occupied(h1) || !m.occupied(h2)) continue;
+                if (now.gaps(i, j) < gaps) {
                     better = m.swapWhole(h1, h2);
                 } else {
                     m.closeUp(h1);
@@ -458,7 +468,7 @@ void SubgroupDaysPass(WorkData& d, const Geometry& geo, bool kept) {
             subgroups = std::max(subgroups, d.Items(ItemSubgroup, d.GroupItems(g, k)));
         if (subgroups == 0) continue;
         GroupMoves m(d, geo, g);
-        if (kept && subgroups < 64) {
+        if (kept && subgroups < 64 && L < 64) {
             for (int day = 1; day <= geo.CycleDays; ++day) tidySubgroupDay(m, geo, day, subgroups);
             continue;
         }
