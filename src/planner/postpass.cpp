@@ -30,6 +30,11 @@ public:
             if (d_.groupSlot(g_, h, line) != 0) return true;
         return false;
     }
+    bool closedUp(int h) const {
+        for (int line = 1; line <= d_.MaxPgg; ++line)
+            if (d_.groupSlot(g_, h, line) != 0 && d_.groupSlot(g_, h, line - 1) == 0) return false;
+        return true;
+    }
     bool aloneOnLine0(int h) const {
         if (d_.groupSlot(g_, h, 0) == 0) return false;
         for (int line = 1; line <= d_.MaxPgg; ++line)
@@ -412,12 +417,17 @@ int gapsOfDay(std::uint64_t busy) {
 
 // The subgroups' days of a group's day, bit i of days[s] set when subgroup s is busy at lesson i (by a lesson of
 // its own or of the whole group); subgroupGaps counted on them, with lessons i and j exchanged when i > 0.
+// `held` and `closed` have bit i set when slot i holds lessons, and when they are on its first lines.
 struct SubgroupDays {
     std::vector<std::uint64_t> days;
+    std::uint64_t held = 0, closed = 0;
 
     SubgroupDays(const GroupMoves& m, const Geometry& geo, int day, int subgroups) : days(subgroups + 1, 0) {
         for (int i = 1; i <= geo.DayLessons; ++i) {
-            const std::uint64_t slot = m.busyBits((day - 1) * geo.DayLessons + i);
+            const int h = (day - 1) * geo.DayLessons + i;
+            if (m.occupied(h)) held |= std::uint64_t{1} << i;
+            if (m.closedUp(h)) closed |= std::uint64_t{1} << i;
+            const std::uint64_t slot = m.busyBits(h);
             for (int s = 1; s <= subgroups; ++s)
                 if ((slot & (1 | std::uint64_t{1} << s)) != 0) days[s] |= std::uint64_t{1} << i;
         }
@@ -436,23 +446,28 @@ struct SubgroupDays {
 // The exchanges of one day of the group, judged before they are made: an exchange changes the subgroups' days
 // only by exchanging two of their lessons, so the gaps it would leave are counted on the days so exchanged. One
 // that would not leave fewer is not made; making it and taking it back would have left each slot's lessons on
-// its first lines (closeUp), the rest as it was, and so would a failed one, which swapWhole undoes itself.
+// its first lines (closeUp), the rest as it was, and so would a failed one, which swapWhole undoes itself. Slots
+// not exchanged keep what they hold; a slot closed up stays so.
 void tidySubgroupDay(GroupMoves& m, const Geometry& geo, int day, int subgroups) {
     const int L = geo.DayLessons;
+    const auto closeUp = [&](SubgroupDays& now, int i) {
+        if ((now.closed >> i & 1) != 0) return;
+        m.closeUp((day - 1) * L + i);
+        now.closed |= std::uint64_t{1} << i;
+    };
     for (bool better = true; better;) {
         better = false;
-        const SubgroupDays now(m, geo, day, subgroups);
+        SubgroupDays now(m, geo, day, subgroups);
         const int gaps = now.gaps();
         if (gaps == 0) break;
         for (int i = 1; i <= L && !better; ++i)
             for (int j = i + 1; j <= L && !better; ++j) {
-                const int h1 = (day - 1) * L + i, h2 = (day - 1) * L + j;
-                if (!m.occupied(h1) || !m.occupied(h2)) continue;
+                if ((now.held >> i & now.held >> j & 1) == 0) continue;
                 if (now.gaps(i, j) < gaps) {
-                    better = m.swapWhole(h1, h2);
+                    better = m.swapWhole((day - 1) * L + i, (day - 1) * L + j);
                 } else {
-                    m.closeUp(h1);
-                    m.closeUp(h2);
+                    closeUp(now, i);
+                    closeUp(now, j);
                 }
             }
     }
