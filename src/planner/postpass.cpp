@@ -57,20 +57,22 @@ public:
     // the group for a lone lesson of that subgroup and subject, and mostly finds none. Kept, the lone lessons are
     // noted per slot and counted per subgroup and subject as the moves go: every write to the group's slots goes
     // through enter, leave, arrange and closeUp, which note their slot again, so a look at the notes gives what
-    // aloneOnLine0 and item would give at that moment.
-    void keepLone() {
-        keepLone_ = true;
-        lone_.assign(static_cast<size_t>(geo_.CycleSlots) + 1, 0);
-        for (int h = 1; h <= geo_.CycleSlots; ++h) note(h);
-    }
+    // aloneOnLine0 and item would give at that moment. The notes are made at the first look, as a group whose
+    // subgroups all study side by side never looks.
+    void keepLone() { keepLone_ = true; }
     // The item alone on line 0 of slot h, 0 when the slot is empty or holds more.
     int loneAt(int h) const {
-        if (keepLone_) return lone_[h];
+        if (loneNoted_) return lone_[h];
         return aloneOnLine0(h) ? item(h, 0) : 0;
     }
     // Whether a slot may hold a lone lesson of the subgroup and subject: false only when none does.
-    bool mayHoldLone(int subgroup, int subject) const {
+    bool mayHoldLone(int subgroup, int subject) {
         if (!keepLone_) return true;
+        if (!loneNoted_) {
+            loneNoted_ = true;
+            lone_.assign(static_cast<size_t>(geo_.CycleSlots) + 1, 0);
+            for (int h = 1; h <= geo_.CycleSlots; ++h) note(h);
+        }
         const auto it = loneCount_.find({subgroup, subject});
         return it != loneCount_.end() && it->second > 0;
     }
@@ -243,7 +245,7 @@ public:
 
 private:
     void note(int h) {
-        if (!keepLone_) return;
+        if (!loneNoted_) return;
         const auto key = [&](int x) { return std::make_pair(d_.Items(ItemSubgroup, x), d_.Items(ItemSubject, x)); };
         if (lone_[h] != 0) --loneCount_[key(lone_[h])];
         lone_[h] = aloneOnLine0(h) ? item(h, 0) : 0;
@@ -263,7 +265,7 @@ private:
     WorkData& d_;
     const Geometry& geo_;
     int g_;
-    bool keepLone_ = false;
+    bool keepLone_ = false, loneNoted_ = false;
     std::vector<int> lone_;                        // slot: loneAt, while kept
     std::map<std::pair<int, int>, int> loneCount_;  // (subgroup, subject): slots whose lone lesson it is
 };
