@@ -59,22 +59,29 @@ public:
     // through enter, leave, arrange and closeUp, which note their slot again, so a look at the notes gives what
     // aloneOnLine0 and item would give at that moment. The notes are made at the first look, as a group whose
     // subgroups all study side by side never looks.
-    void keepLone() { keepLone_ = true; }
+    // The notes are the pairing pass's, not the object's: a GroupMoves with nothing but references and numbers is
+    // one the compiler keeps in registers in the other passes' tight loops.
+    struct LoneNotes {
+        bool made = false;
+        std::vector<int> slot;                    // loneAt
+        std::map<std::pair<int, int>, int> count;  // (subgroup, subject): slots whose lone lesson it is
+    };
+    void keepLone(LoneNotes& notes) { lone_ = &notes; }
     // The item alone on line 0 of slot h, 0 when the slot is empty or holds more.
     int loneAt(int h) const {
-        if (loneNoted_) return lone_[h];
+        if (lone_ != nullptr && lone_->made) return lone_->slot[h];
         return aloneOnLine0(h) ? item(h, 0) : 0;
     }
     // Whether a slot may hold a lone lesson of the subgroup and subject: false only when none does.
     bool mayHoldLone(int subgroup, int subject) {
-        if (!keepLone_) return true;
-        if (!loneNoted_) {
-            loneNoted_ = true;
-            lone_.assign(static_cast<size_t>(geo_.CycleSlots) + 1, 0);
+        if (lone_ == nullptr) return true;
+        if (!lone_->made) {
+            lone_->made = true;
+            lone_->slot.assign(static_cast<size_t>(geo_.CycleSlots) + 1, 0);
             for (int h = 1; h <= geo_.CycleSlots; ++h) note(h);
         }
-        const auto it = loneCount_.find({subgroup, subject});
-        return it != loneCount_.end() && it->second > 0;
+        const auto it = lone_->count.find({subgroup, subject});
+        return it != lone_->count.end() && it->second > 0;
     }
 
     // Puts list position k on a line of slot h, or takes the line's lesson away.
@@ -245,11 +252,12 @@ public:
 
 private:
     void note(int h) {
-        if (!loneNoted_) return;
+        if (lone_ == nullptr || !lone_->made) return;
         const auto key = [&](int x) { return std::make_pair(d_.Items(ItemSubgroup, x), d_.Items(ItemSubject, x)); };
-        if (lone_[h] != 0) --loneCount_[key(lone_[h])];
-        lone_[h] = aloneOnLine0(h) ? item(h, 0) : 0;
-        if (lone_[h] != 0) ++loneCount_[key(lone_[h])];
+        int& x = lone_->slot[h];
+        if (x != 0) --lone_->count[key(x)];
+        x = aloneOnLine0(h) ? item(h, 0) : 0;
+        if (x != 0) ++lone_->count[key(x)];
     }
 
     // The arrays besides GroupSlot: the teacher's slot, the free classrooms of the type, the mandatory
@@ -265,9 +273,7 @@ private:
     WorkData& d_;
     const Geometry& geo_;
     int g_;
-    bool keepLone_ = false, loneNoted_ = false;
-    std::vector<int> lone_;                        // slot: loneAt, while kept
-    std::map<std::pair<int, int>, int> loneCount_;  // (subgroup, subject): slots whose lone lesson it is
+    LoneNotes* lone_ = nullptr;  // while kept
 };
 
 // The candidate slots for slot h: lesson numbers from the last down to `lowest`, and for each the days from
@@ -520,7 +526,8 @@ DayShape MeasureDays(const WorkData& d, const Geometry& geo) {
 void PairingPass(WorkData& d, const Geometry& geo, bool kept) {
     for (int g = 1; g <= d.GroupCount; ++g) {
         GroupMoves m(d, geo, g);
-        if (kept) m.keepLone();
+        GroupMoves::LoneNotes notes;
+        if (kept) m.keepLone(notes);
         for (int i = 1; i <= geo.DayLessons; ++i)
             for (int day = 1; day <= geo.CycleDays; ++day) pairSlot(d, geo, m, g, (day - 1) * geo.DayLessons + i);
     }
