@@ -3,7 +3,10 @@
 #include "planner/postpass.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +30,11 @@ public:
             if (d_.groupSlot(g_, h, line) != 0) return true;
         return false;
     }
+    bool closedUp(int h) const {
+        for (int line = 1; line <= d_.MaxPgg; ++line)
+            if (d_.groupSlot(g_, h, line) != 0 && d_.groupSlot(g_, h, line - 1) == 0) return false;
+        return true;
+    }
     bool aloneOnLine0(int h) const {
         if (d_.groupSlot(g_, h, 0) == 0) return false;
         for (int line = 1; line <= d_.MaxPgg; ++line)
@@ -45,18 +53,63 @@ public:
         return d_.TypeFreeRooms(d_.Items(ItemType, x), h) > 0;
     }
 
+    // Pairing looks, for each slot with a subgroup lesson and each subgroup missing there, through every slot of
+    // the group for a lone lesson of that subgroup and subject, and mostly finds none. Kept, the lone lessons are
+    // noted per slot and counted per subgroup and subject as the moves go: every write to the group's slots goes
+    // through enter, leave, arrange and closeUp, which note their slot again, so a look at the notes gives what
+    // aloneOnLine0 and item would give at that moment. The notes are made at the first look, as a group whose
+    // subgroups all study side by side never looks.
+    // The notes are the pairing pass's, not the object's: a GroupMoves with nothing but references and numbers is
+    // one the compiler keeps in registers in the other passes' tight loops.
+    struct LoneNotes {
+        bool made = false;
+        std::vector<int> slot;                    // loneAt
+        std::map<std::pair<int, int>, int> count;  // (subgroup, subject): slots whose lone lesson it is
+    };
+    void keepLone(LoneNotes& notes) { lone_ = &notes; }
+    // The item alone on line 0 of slot h, 0 when the slot is empty or holds more.
+    int loneAt(int h) const {
+        if (lone_ != nullptr && lone_->made) return lone_->slot[h];
+        return aloneOnLine0(h) ? item(h, 0) : 0;
+    }
+    // Whether a slot may hold a lone lesson of the subgroup and subject: false only when none does.
+    bool mayHoldLone(int subgroup, int subject) {
+        if (lone_ == nullptr) return true;
+        if (!lone_->made) {
+            lone_->made = true;
+            lone_->slot.assign(static_cast<size_t>(geo_.CycleSlots) + 1, 0);
+            for (int h = 1; h <= geo_.CycleSlots; ++h) note(h);
+        }
+        const auto it = lone_->count.find({subgroup, subject});
+        return it != lone_->count.end() && it->second > 0;
+    }
+
     // Puts list position k on a line of slot h, or takes the line's lesson away.
     void enter(int h, int line, int k) {
         const int x = d_.GroupItems(g_, k);
         d_.groupSlot(g_, h, line) = k;
         account(x, h, x, -1, +1);
+        note(h);
     }
     int leave(int h, int line) {
         int& cell = d_.groupSlot(g_, h, line);
         const int k = cell, x = d_.GroupItems(g_, k);
         cell = 0;
         account(x, h, 0, +1, -1);
+        note(h);
         return k;
+    }
+    // Moves the lessons of slot h to its first lines, in their order: what taking them all away and putting
+    // them back line by line leaves, the other arrays as they were.
+    void closeUp(int h) {
+        int to = 0;
+        for (int line = 0; line <= d_.MaxPgg; ++line) {
+            const int k = d_.groupSlot(g_, h, line);
+            if (k == 0) continue;
+            d_.groupSlot(g_, h, line) = 0;
+            d_.groupSlot(g_, h, to++) = k;
+        }
+        note(h);
     }
 
     // Lines in subgroup order from line 0, so that line 0 holds a lesson whenever the slot holds any.
@@ -70,6 +123,7 @@ public:
         std::stable_sort(held.begin(), held.end());
         for (size_t line = 0; line < held.size(); ++line)
             d_.groupSlot(g_, h, static_cast<int>(line)) = held[line].second;
+        note(h);
     }
 
     // The shape of one day of the group, as it would be with slot `fill` taken and slot `empty` vacated
@@ -186,7 +240,26 @@ public:
         return n;
     }
 
+    // The subgroups busy at slot h as bits: bit 0 a lesson of the whole group, bit s one of subgroup s.
+    std::uint64_t busyBits(int h) const {
+        std::uint64_t bits = 0;
+        for (int line = 0; line <= d_.MaxPgg; ++line) {
+            const int x = item(h, line);
+            if (x != 0) bits |= std::uint64_t{1} << d_.Items(ItemSubgroup, x);
+        }
+        return bits;
+    }
+
 private:
+    void note(int h) {
+        if (lone_ == nullptr || !lone_->made) return;
+        const auto key = [&](int x) { return std::make_pair(d_.Items(ItemSubgroup, x), d_.Items(ItemSubject, x)); };
+        int& x = lone_->slot[h];
+        if (x != 0) --lone_->count[key(x)];
+        x = aloneOnLine0(h) ? item(h, 0) : 0;
+        if (x != 0) ++lone_->count[key(x)];
+    }
+
     // The arrays besides GroupSlot: the teacher's slot, the free classrooms of the type, the mandatory
     // classroom and the item's count on the day.
     void account(int x, int h, int teacherItem, int freeRooms, int dayCount) {
@@ -200,6 +273,7 @@ private:
     WorkData& d_;
     const Geometry& geo_;
     int g_;
+    LoneNotes* lone_ = nullptr;  // while kept
 };
 
 // The candidate slots for slot h: lesson numbers from the last down to `lowest`, and for each the days from
@@ -275,11 +349,10 @@ void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h) {
             present = present || (x != 0 && d.Items(ItemSubgroup, x) == k);
             freeLine = freeLine || x == 0;
         }
-        if (present || !freeLine) continue;
+        if (present || !freeLine || !m.mayHoldLone(k, subject)) continue;
         forCandidates(geo, h, 1, [&](int h2) {
-            if (h2 == h || !m.aloneOnLine0(h2)) return false;
-            const int x = m.item(h2, 0);
-            if (d.Items(ItemSubgroup, x) != k || d.Items(ItemSubject, x) != subject) return false;
+            const int x = h2 == h ? 0 : m.loneAt(h2);
+            if (x == 0 || d.Items(ItemSubgroup, x) != k || d.Items(ItemSubject, x) != subject) return false;
             if (!m.fits(x, h, dayOfSlot(geo, h2))) return false;
             return pairInto(d, geo, m, g, h, h2);
         });
@@ -340,7 +413,77 @@ void GapClosingPass(WorkData& d, const Geometry& geo) {
     }
 }
 
-void SubgroupDaysPass(WorkData& d, const Geometry& geo) {
+namespace {
+
+// One subgroup's day as bits, bit i set when it is busy at lesson i: gaps and late starts as subgroupGaps counts
+// them, from the first and last busy lesson and the count between.
+int gapsOfDay(std::uint64_t busy) {
+    if (busy == 0) return 0;
+    const int first = std::countr_zero(busy), last = 63 - std::countl_zero(busy), count = std::popcount(busy);
+    return (last - first + 1 != count ? 1 : 0) + (first > 1 ? 1 : 0);
+}
+
+// The subgroups' days of a group's day, bit i of days[s] set when subgroup s is busy at lesson i (by a lesson of
+// its own or of the whole group); subgroupGaps counted on them, with lessons i and j exchanged when i > 0.
+// `held` and `closed` have bit i set when slot i holds lessons, and when they are on its first lines.
+struct SubgroupDays {
+    std::vector<std::uint64_t> days;
+    std::uint64_t held = 0, closed = 0;
+
+    SubgroupDays(const GroupMoves& m, const Geometry& geo, int day, int subgroups) : days(subgroups + 1, 0) {
+        for (int i = 1; i <= geo.DayLessons; ++i) {
+            const int h = (day - 1) * geo.DayLessons + i;
+            if (m.occupied(h)) held |= std::uint64_t{1} << i;
+            if (m.closedUp(h)) closed |= std::uint64_t{1} << i;
+            const std::uint64_t slot = m.busyBits(h);
+            for (int s = 1; s <= subgroups; ++s)
+                if ((slot & (1 | std::uint64_t{1} << s)) != 0) days[s] |= std::uint64_t{1} << i;
+        }
+    }
+    int gaps(int i = 0, int j = 0) const {
+        int n = 0;
+        for (size_t s = 1; s < days.size(); ++s) {
+            std::uint64_t busy = days[s];
+            if (i > 0 && ((busy >> i ^ busy >> j) & 1) != 0) busy ^= std::uint64_t{1} << i | std::uint64_t{1} << j;
+            n += gapsOfDay(busy);
+        }
+        return n;
+    }
+};
+
+// The exchanges of one day of the group, judged before they are made: an exchange changes the subgroups' days
+// only by exchanging two of their lessons, so the gaps it would leave are counted on the days so exchanged. One
+// that would not leave fewer is not made; making it and taking it back would have left each slot's lessons on
+// its first lines (closeUp), the rest as it was, and so would a failed one, which swapWhole undoes itself. Slots
+// not exchanged keep what they hold; a slot closed up stays so.
+void tidySubgroupDay(GroupMoves& m, const Geometry& geo, int day, int subgroups) {
+    const int L = geo.DayLessons;
+    const auto closeUp = [&](SubgroupDays& now, int i) {
+        if ((now.closed >> i & 1) != 0) return;
+        m.closeUp((day - 1) * L + i);
+        now.closed |= std::uint64_t{1} << i;
+    };
+    for (bool better = true; better;) {
+        better = false;
+        SubgroupDays now(m, geo, day, subgroups);
+        const int gaps = now.gaps();
+        if (gaps == 0) break;
+        for (int i = 1; i <= L && !better; ++i)
+            for (int j = i + 1; j <= L && !better; ++j) {
+                if ((now.held >> i & now.held >> j & 1) == 0) continue;
+                if (now.gaps(i, j) < gaps) {
+                    better = m.swapWhole((day - 1) * L + i, (day - 1) * L + j);
+                } else {
+                    closeUp(now, i);
+                    closeUp(now, j);
+                }
+            }
+    }
+}
+
+}  // namespace
+
+void SubgroupDaysPass(WorkData& d, const Geometry& geo, bool kept) {
     const int L = geo.DayLessons;
     for (int g = 1; g <= d.GroupCount; ++g) {
         int subgroups = 0;
@@ -348,6 +491,10 @@ void SubgroupDaysPass(WorkData& d, const Geometry& geo) {
             subgroups = std::max(subgroups, d.Items(ItemSubgroup, d.GroupItems(g, k)));
         if (subgroups == 0) continue;
         GroupMoves m(d, geo, g);
+        if (kept && subgroups < 64 && L < 64) {
+            for (int day = 1; day <= geo.CycleDays; ++day) tidySubgroupDay(m, geo, day, subgroups);
+            continue;
+        }
         for (int day = 1; day <= geo.CycleDays; ++day)
             for (bool better = true; better;) {
                 better = false;
@@ -376,9 +523,11 @@ DayShape MeasureDays(const WorkData& d, const Geometry& geo) {
     return s;
 }
 
-void PairingPass(WorkData& d, const Geometry& geo) {
+void PairingPass(WorkData& d, const Geometry& geo, bool kept) {
     for (int g = 1; g <= d.GroupCount; ++g) {
         GroupMoves m(d, geo, g);
+        GroupMoves::LoneNotes notes;
+        if (kept) m.keepLone(notes);
         for (int i = 1; i <= geo.DayLessons; ++i)
             for (int day = 1; day <= geo.CycleDays; ++day) pairSlot(d, geo, m, g, (day - 1) * geo.DayLessons + i);
     }
@@ -392,13 +541,13 @@ void CompactionPass(WorkData& d, const Geometry& geo) {
     }
 }
 
-void PostPass(WorkData& d, const Geometry& geo) {
+void PostPass(WorkData& d, const Geometry& geo, bool kept) {
     for (int round = 0; round < 3; ++round) {
-        PairingPass(d, geo);
+        PairingPass(d, geo, kept);
         CompactionPass(d, geo);
     }
     GapClosingPass(d, geo);
-    SubgroupDaysPass(d, geo);
+    SubgroupDaysPass(d, geo, kept);
 }
 
 }  // namespace planner

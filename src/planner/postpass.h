@@ -17,12 +17,13 @@ struct DayShape {
 DayShape MeasureDays(const WorkData& d, const Geometry& geo);
 
 // Pairing, then compaction, three times over: one move can make room for another; then the gaps that are left
-// and the subgroups' days.
-void PostPass(WorkData& d, const Geometry& geo);
+// and the subgroups' days. `kept` false: the passes count everything afresh at every look instead of keeping
+// it as the moves go (for a test to compare); the moves are the same.
+void PostPass(WorkData& d, const Geometry& geo, bool kept = true);
 
 // Fetches, into each slot holding a subgroup lesson, a lesson of the same subject for each subgroup not yet
 // there that stands alone in another slot. A slot's lessons lie on its lines in subgroup order.
-void PairingPass(WorkData& d, const Geometry& geo);
+void PairingPass(WorkData& d, const Geometry& geo, bool kept = true);
 // Fills each open slot without a lesson of the group with everything the group has in a slot of a later
 // lesson number, moved whole.
 void CompactionPass(WorkData& d, const Geometry& geo);
@@ -31,6 +32,6 @@ void CompactionPass(WorkData& d, const Geometry& geo);
 void GapClosingPass(WorkData& d, const Geometry& geo);
 // Exchanges two slots of a group's day, everything the group has in each, where that leaves fewer of its
 // subgroups with a gap or a late first lesson that day; the group's own day keeps its shape.
-void SubgroupDaysPass(WorkData& d, const Geometry& geo);
+void SubgroupDaysPass(WorkData& d, const Geometry& geo, bool kept = true);
 
 }  // namespace planner

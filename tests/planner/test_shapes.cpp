@@ -19,6 +19,7 @@
 #include "data/counted.h"
 #include "data/utils.h"
 #include "planner/oldbuilder.h"
+#include "planner/postpass.h"
 #include "planner/steps.h"
 #include "planner_fixture.h"
 #include "platform/compat/vb.h"
@@ -758,6 +759,60 @@ TEST_F(Shapes, TheLookAheadKeptAtASlotAnswersAsTheLookAheadAskedAfresh) {
         EXPECT_TRUE(cells[1] == cells[0]) << "the placements part";
     }
     EXPECT_GT(stepBacks, 1000);
+}
+
+// The post-pass keeps each group's lone lessons as its pairing moves them, and judges an exchange of two slots of a
+// subgroup day before making it; counting everything afresh at every look instead, it makes the same moves. After
+// each of its passes the run's arrays are the same both ways, on the searches' timetables of the shapes with
+// subgroups (two, and many taught in pairs), where the pairing and the exchanges move lessons.
+TEST_F(Shapes, ThePostPassKeepingItsCountsMovesAsTheOneCountingAfresh) {
+    const struct Case {
+        Kind kind;
+        quint64 seed;
+        bool manyPaired;  // the shape of many subgroups taught in pairs instead of `kind`
+    } cases[] = {{Kind::TwoWeekSubgroups, 1, false}, {Kind::TwoWeekSubgroups, 2, false}, {Kind::LongDays, 1, false},
+                 {Kind::LongDays, 3, false},         {Kind::OwnRooms, 5, false},         {Kind::CollegeSubgroups, 1, false},
+                 {Kind::CollegeSubgroups, 2, false}, {Kind::FullWeeks, 1, false},        {Kind::TwoWeekSubgroups, 1, true},
+                 {Kind::TwoWeekSubgroups, 2, true},  {Kind::TwoWeekSubgroups, 3, true}};
+    const auto same = [](const planner::WorkData& a, const planner::WorkData& b) {
+        return a.GroupSlot == b.GroupSlot && a.TeacherSlot == b.TeacherSlot && a.RoomSlot == b.RoomSlot &&
+               a.TypeFreeRooms == b.TypeFreeRooms && a.ItemDay == b.ItemDay;
+    };
+    int paired = 0, exchanged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.manyPaired ? "many subgroups" : plannershapes::NameOf(c.kind)) + " seed " +
+                     std::to_string(c.seed));
+        if (c.manyPaired) {
+            makePaired(c.seed);
+        } else {
+            make(c.kind, c.seed);
+        }
+        RecordingHost host;
+        Builder b(0, 1, {}, host);
+        b.Start();
+        ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
+        b.Availability();
+        ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
+        ASSERT_EQ(b.Search(), RunEnd::Placed);
+        const planner::Geometry& geo = b.geometry();
+        planner::WorkData kept = b.data(), afresh = b.data();
+        const auto step = [&](const char* pass, const auto& run) {
+            const std::vector<int> before = kept.GroupSlot;
+            run(kept, true);
+            run(afresh, false);
+            EXPECT_TRUE(same(kept, afresh)) << "the arrays part after " << pass;
+            return kept.GroupSlot != before;
+        };
+        for (int round = 0; round < 3; ++round) {
+            paired += step("pairing", [&](planner::WorkData& d, bool k) { planner::PairingPass(d, geo, k); });
+            step("compaction", [&](planner::WorkData& d, bool) { planner::CompactionPass(d, geo); });
+        }
+        step("gap closing", [&](planner::WorkData& d, bool) { planner::GapClosingPass(d, geo); });
+        exchanged += step("subgroup days", [&](planner::WorkData& d, bool k) { planner::SubgroupDaysPass(d, geo, k); });
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(paired, 3);
+    EXPECT_GT(exchanged, 3);
 }
 
 // ---- What the per-day test refuses, the two-subgroup builder's pairs, a stopped run's rows left short ----
