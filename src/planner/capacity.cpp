@@ -357,7 +357,18 @@ Builder::DayRoom Builder::dayRoom(int group, int teacher, int day) const {
         }
         return false;
     };
+    // A first free place for each slot, then augmenting paths from the slots left without one: a maximum matching
+    // has one size however it is reached, and most slots of a day find a free place at once.
+    std::vector<char> matched(daySlots.size(), 0);
+    for (size_t s = 0; s < daySlots.size(); ++s)
+        for (size_t q = 0; q < placeRow.size() && !matched[s]; ++q)
+            if (holder[q] < 0 && fitsAt[placeRow[q]][s]) {
+                holder[q] = static_cast<int>(s);
+                matched[s] = 1;
+                ++out.most;
+            }
     for (size_t s = 0; s < daySlots.size(); ++s) {
+        if (matched[s]) continue;
         seen.assign(placeRow.size(), 0);
         out.most += augment(augment, static_cast<int>(s)) ? 1 : 0;
     }
@@ -378,7 +389,9 @@ bool Builder::dayCapacities() {
         if (need <= 0) return;
         std::vector<DayRoom> days(D + 1);
         int week = 0;
-        for (int d = 1; d <= D; ++d) week += (days[d] = dayRoom(group, teacher, d)).most;
+        // The days are counted only until they hold the need: the lines below, the only readers of every day, come
+        // only when all of them together fall short.
+        for (int d = 1; d <= D && week < need; ++d) week += (days[d] = dayRoom(group, teacher, d)).most;
         if (week >= need) return;
         if (++refused > 10) return;  // the first ten name the cause; the rest would only repeat it
         const QString who =
