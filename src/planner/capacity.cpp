@@ -316,39 +316,47 @@ Builder::DayRoom Builder::dayRoom(int group, int teacher, int day) const {
         if ((group > 0 ? d_.GroupOpen(group, h) : d_.TeacherOpen(teacher, h)) != 0) daySlots.push_back(h);
     out.open = static_cast<int>(daySlots.size());
     if (daySlots.empty()) return out;
-    // The places: each row as many as it may still take that day, by its cap and its lessons left.
+    // The places: each row as many as it may still take that day, by its cap and its lessons left. Where each row
+    // fits is kept row after row in one buffer (the day's rows are counted for every group and teacher day by day,
+    // and a buffer of its own per row cost more than the matching).
     const Grid& list = group > 0 ? d_.GroupItems : d_.TeacherItems;
     const int who = group > 0 ? group : teacher;
+    const size_t n = daySlots.size(), listed = static_cast<size_t>(list(who, 0));
     std::vector<int> placeRow;
-    std::vector<std::vector<char>> fitsAt;  // (row index, slot index)
+    std::vector<char> fits;  // fits[r * n + s]: row index r fits at the day's slot index s
+    fits.reserve(listed * n);
+    out.rows.reserve(listed);
+    out.reach.reserve(listed);
     for (int k = 1; k <= list(who, 0); ++k) {
         const int x = list(who, k), left = d_.Items(ItemLeft, x), g = d_.Items(ItemGroup, x);
         if (left <= 0 || g <= 0) continue;
         const int p = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x), t = d_.Items(ItemType, x);
-        std::vector<char> at(daySlots.size(), 0);
+        const size_t at = fits.size();
+        fits.resize(at + n, 0);
         int reach = 0;
-        for (size_t s = 0; s < daySlots.size(); ++s) {
+        for (size_t s = 0; s < n; ++s) {
             const int h = daySlots[s];
-            at[s] = d_.TeacherOpen(p, h) != 0 && d_.GroupOpen(g, h) != 0 && d_.TypeFreeRooms(t, h) > 0 &&
-                    (a == 0 || d_.RoomOpen(a, h) != 0);
-            reach += at[s];
+            fits[at + s] = d_.TeacherOpen(p, h) != 0 && d_.GroupOpen(g, h) != 0 && d_.TypeFreeRooms(t, h) > 0 &&
+                           (a == 0 || d_.RoomOpen(a, h) != 0);
+            reach += fits[at + s];
         }
         if (reach == 0) {
             ++out.barred;
+            fits.resize(at);
             continue;
         }
         const int places = std::min({left, std::max(d_.ItemDay(x, 0) - d_.ItemDay(x, day), 0), reach});
+        placeRow.insert(placeRow.end(), static_cast<size_t>(std::max(places, 0)), static_cast<int>(out.rows.size()));
         out.rows.push_back(x);
         out.reach.push_back(reach);
-        for (int c = 0; c < places; ++c) placeRow.push_back(static_cast<int>(fitsAt.size()));
-        fitsAt.push_back(std::move(at));
     }
+    const auto fitsAt = [&](size_t q, size_t s) { return fits[static_cast<size_t>(placeRow[q]) * n + s] != 0; };
     // Augmenting paths from each slot to a free place: at most a day's daySlots, each over the day's places.
     std::vector<int> holder(placeRow.size(), -1);
     std::vector<char> seen;
     const auto augment = [&](const auto& self, int s) -> bool {
         for (size_t q = 0; q < placeRow.size(); ++q) {
-            if (seen[q] || !fitsAt[placeRow[q]][s]) continue;
+            if (seen[q] || !fitsAt(q, static_cast<size_t>(s))) continue;
             seen[q] = 1;
             if (holder[q] < 0 || self(self, holder[q])) {
                 holder[q] = s;
@@ -362,7 +370,7 @@ Builder::DayRoom Builder::dayRoom(int group, int teacher, int day) const {
     std::vector<char> matched(daySlots.size(), 0);
     for (size_t s = 0; s < daySlots.size(); ++s)
         for (size_t q = 0; q < placeRow.size() && !matched[s]; ++q)
-            if (holder[q] < 0 && fitsAt[placeRow[q]][s]) {
+            if (holder[q] < 0 && fitsAt(q, s)) {
                 holder[q] = static_cast<int>(s);
                 matched[s] = 1;
                 ++out.most;
