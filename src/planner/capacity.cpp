@@ -69,19 +69,21 @@ void closeGroupsAndTeachers(WorkData& d, int h) {
     }
 }
 
-// The items of each type that could come at h (their group open, or `byTeacher` their teacher), counted for all
-// types in one pass over the items into `typeItems`: a type's count bounds its rooms ahead, and with none its
-// classrooms are closed at h.
-void closeRoomsOfIdleTypes(WorkData& d, int h, bool byTeacher, std::vector<int>& typeItems) {
-    std::fill(typeItems.begin(), typeItems.end(), 0);
+// The items of each type that could come at h by their group's open slot and, apart, by their teacher's, counted
+// for all types in one pass over the items: a type's smaller count bounds its rooms ahead, and where either is
+// none its classrooms are closed at h. One pass serves both counts because closing rooms changes no group's or
+// teacher's slot.
+void closeRoomsOfIdleTypes(WorkData& d, int h, std::vector<int>& byGroup, std::vector<int>& byTeacher) {
+    std::fill(byGroup.begin(), byGroup.end(), 0);
+    std::fill(byTeacher.begin(), byTeacher.end(), 0);
     for (int i = 1; i <= d.ItemCount; ++i) {
-        const int t = d.Items(ItemType, i);
-        if (t > 0 && t <= d.TypeCount && d.Items(ItemGroup, i) > 0 &&
-            (byTeacher ? d.TeacherOpen(d.Items(ItemTeacher, i), h) : d.GroupOpen(d.Items(ItemGroup, i), h)) != 0)
-            ++typeItems[t];
+        const int t = d.Items(ItemType, i), g = d.Items(ItemGroup, i);
+        if (t <= 0 || t > d.TypeCount || g <= 0) continue;
+        byGroup[t] += d.GroupOpen(g, h) != 0;
+        byTeacher[t] += d.TeacherOpen(d.Items(ItemTeacher, i), h) != 0;
     }
     for (int t = 1; t <= d.TypeCount; ++t) {
-        const int n = typeItems[t];
+        const int n = std::min(byGroup[t], byTeacher[t]);
         d.TypeAhead(t, h) = std::min(n, d.TypeAhead(t, h));
         if (n == 0)
             for (int a = 1; a <= d.RoomCount; ++a)
@@ -91,10 +93,10 @@ void closeRoomsOfIdleTypes(WorkData& d, int h, bool byTeacher, std::vector<int>&
 
 // Slots that no lesson can use are closed.
 void closeUnusableSlots(WorkData& d, int H) {
-    std::vector<int> typeItems(d.TypeCount + 1);
+    std::vector<int> byGroup(d.TypeCount + 1), byTeacher(d.TypeCount + 1);
     for (int h = 1; h <= H; ++h) {
         closeGroupsAndTeachers(d, h);
-        for (const bool byTeacher : {false, true}) closeRoomsOfIdleTypes(d, h, byTeacher, typeItems);
+        closeRoomsOfIdleTypes(d, h, byGroup, byTeacher);
     }
 }
 
