@@ -69,19 +69,21 @@ void closeGroupsAndTeachers(WorkData& d, int h) {
     }
 }
 
-// The items of each type that could come at h (their group open, or `byTeacher` their teacher), counted for all
-// types in one pass over the items into `typeItems`: a type's count bounds its rooms ahead, and with none its
-// classrooms are closed at h.
-void closeRoomsOfIdleTypes(WorkData& d, int h, bool byTeacher, std::vector<int>& typeItems) {
-    std::fill(typeItems.begin(), typeItems.end(), 0);
+// The items of each type that could come at h by their group's open slot and, apart, by their teacher's, counted
+// for all types in one pass over the items: a type's smaller count bounds its rooms ahead, and where either is
+// none its classrooms are closed at h. One pass serves both counts because closing rooms changes no group's or
+// teacher's slot.
+void closeRoomsOfIdleTypes(WorkData& d, int h, std::vector<int>& byGroup, std::vector<int>& byTeacher) {
+    std::fill(byGroup.begin(), byGroup.end(), 0);
+    std::fill(byTeacher.begin(), byTeacher.end(), 0);
     for (int i = 1; i <= d.ItemCount; ++i) {
-        const int t = d.Items(ItemType, i);
-        if (t > 0 && t <= d.TypeCount && d.Items(ItemGroup, i) > 0 &&
-            (byTeacher ? d.TeacherOpen(d.Items(ItemTeacher, i), h) : d.GroupOpen(d.Items(ItemGroup, i), h)) != 0)
-            ++typeItems[t];
+        const int t = d.Items(ItemType, i), g = d.Items(ItemGroup, i);
+        if (t <= 0 || t > d.TypeCount || g <= 0) continue;
+        byGroup[t] += d.GroupOpen(g, h) != 0;
+        byTeacher[t] += d.TeacherOpen(d.Items(ItemTeacher, i), h) != 0;
     }
     for (int t = 1; t <= d.TypeCount; ++t) {
-        const int n = typeItems[t];
+        const int n = std::min(byGroup[t], byTeacher[t]);
         d.TypeAhead(t, h) = std::min(n, d.TypeAhead(t, h));
         if (n == 0)
             for (int a = 1; a <= d.RoomCount; ++a)
@@ -91,10 +93,10 @@ void closeRoomsOfIdleTypes(WorkData& d, int h, bool byTeacher, std::vector<int>&
 
 // Slots that no lesson can use are closed.
 void closeUnusableSlots(WorkData& d, int H) {
-    std::vector<int> typeItems(d.TypeCount + 1);
+    std::vector<int> byGroup(d.TypeCount + 1), byTeacher(d.TypeCount + 1);
     for (int h = 1; h <= H; ++h) {
         closeGroupsAndTeachers(d, h);
-        for (const bool byTeacher : {false, true}) closeRoomsOfIdleTypes(d, h, byTeacher, typeItems);
+        closeRoomsOfIdleTypes(d, h, byGroup, byTeacher);
     }
 }
 
@@ -316,39 +318,47 @@ Builder::DayRoom Builder::dayRoom(int group, int teacher, int day) const {
         if ((group > 0 ? d_.GroupOpen(group, h) : d_.TeacherOpen(teacher, h)) != 0) daySlots.push_back(h);
     out.open = static_cast<int>(daySlots.size());
     if (daySlots.empty()) return out;
-    // The places: each row as many as it may still take that day, by its cap and its lessons left.
+    // The places: each row as many as it may still take that day, by its cap and its lessons left. Where each row
+    // fits is kept row after row in one buffer (the day's rows are counted for every group and teacher day by day,
+    // and a buffer of its own per row cost more than the matching).
     const Grid& list = group > 0 ? d_.GroupItems : d_.TeacherItems;
     const int who = group > 0 ? group : teacher;
+    const size_t n = daySlots.size(), listed = static_cast<size_t>(list(who, 0));
     std::vector<int> placeRow;
-    std::vector<std::vector<char>> fitsAt;  // (row index, slot index)
+    std::vector<char> fits;  // fits[r * n + s]: row index r fits at the day's slot index s
+    fits.reserve(listed * n);
+    out.rows.reserve(listed);
+    out.reach.reserve(listed);
     for (int k = 1; k <= list(who, 0); ++k) {
         const int x = list(who, k), left = d_.Items(ItemLeft, x), g = d_.Items(ItemGroup, x);
         if (left <= 0 || g <= 0) continue;
         const int p = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x), t = d_.Items(ItemType, x);
-        std::vector<char> at(daySlots.size(), 0);
+        const size_t at = fits.size();
+        fits.resize(at + n, 0);
         int reach = 0;
-        for (size_t s = 0; s < daySlots.size(); ++s) {
+        for (size_t s = 0; s < n; ++s) {
             const int h = daySlots[s];
-            at[s] = d_.TeacherOpen(p, h) != 0 && d_.GroupOpen(g, h) != 0 && d_.TypeFreeRooms(t, h) > 0 &&
-                    (a == 0 || d_.RoomOpen(a, h) != 0);
-            reach += at[s];
+            fits[at + s] = d_.TeacherOpen(p, h) != 0 && d_.GroupOpen(g, h) != 0 && d_.TypeFreeRooms(t, h) > 0 &&
+                           (a == 0 || d_.RoomOpen(a, h) != 0);
+            reach += fits[at + s];
         }
         if (reach == 0) {
             ++out.barred;
+            fits.resize(at);
             continue;
         }
         const int places = std::min({left, std::max(d_.ItemDay(x, 0) - d_.ItemDay(x, day), 0), reach});
+        placeRow.insert(placeRow.end(), static_cast<size_t>(std::max(places, 0)), static_cast<int>(out.rows.size()));
         out.rows.push_back(x);
         out.reach.push_back(reach);
-        for (int c = 0; c < places; ++c) placeRow.push_back(static_cast<int>(fitsAt.size()));
-        fitsAt.push_back(std::move(at));
     }
+    const auto fitsAt = [&](size_t q, size_t s) { return fits[static_cast<size_t>(placeRow[q]) * n + s] != 0; };
     // Augmenting paths from each slot to a free place: at most a day's daySlots, each over the day's places.
     std::vector<int> holder(placeRow.size(), -1);
     std::vector<char> seen;
     const auto augment = [&](const auto& self, int s) -> bool {
         for (size_t q = 0; q < placeRow.size(); ++q) {
-            if (seen[q] || !fitsAt[placeRow[q]][s]) continue;
+            if (seen[q] || !fitsAt(q, static_cast<size_t>(s))) continue;
             seen[q] = 1;
             if (holder[q] < 0 || self(self, holder[q])) {
                 holder[q] = s;
@@ -357,7 +367,18 @@ Builder::DayRoom Builder::dayRoom(int group, int teacher, int day) const {
         }
         return false;
     };
+    // A first free place for each slot, then augmenting paths from the slots left without one: a maximum matching
+    // has one size however it is reached, and most slots of a day find a free place at once.
+    std::vector<char> matched(daySlots.size(), 0);
+    for (size_t s = 0; s < daySlots.size(); ++s)
+        for (size_t q = 0; q < placeRow.size() && !matched[s]; ++q)
+            if (holder[q] < 0 && fitsAt(q, s)) {
+                holder[q] = static_cast<int>(s);
+                matched[s] = 1;
+                ++out.most;
+            }
     for (size_t s = 0; s < daySlots.size(); ++s) {
+        if (matched[s]) continue;
         seen.assign(placeRow.size(), 0);
         out.most += augment(augment, static_cast<int>(s)) ? 1 : 0;
     }
@@ -378,7 +399,9 @@ bool Builder::dayCapacities() {
         if (need <= 0) return;
         std::vector<DayRoom> days(D + 1);
         int week = 0;
-        for (int d = 1; d <= D; ++d) week += (days[d] = dayRoom(group, teacher, d)).most;
+        // The days are counted only until they hold the need: the lines below, the only readers of every day, come
+        // only when all of them together fall short.
+        for (int d = 1; d <= D && week < need; ++d) week += (days[d] = dayRoom(group, teacher, d)).most;
         if (week >= need) return;
         if (++refused > 10) return;  // the first ten name the cause; the rest would only repeat it
         const QString who =
