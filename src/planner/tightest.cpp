@@ -184,10 +184,14 @@ void Builder::leaveTeacher(int t, int gy) {
 }
 
 void Builder::relistGroup(int gy, int h) {
+    // The list before is kept aside as it is (listTeachers makes the new one in the other buffer). A list made the
+    // same again, as when a type full for none of its teachers' items changed, leaves the teachers' lists as they
+    // are.
     std::vector<int>& before = listedBefore_;
-    before = groupTeachers_[gy];
+    before.swap(groupTeachers_[gy]);
     listTeachers(gy, h);
     const std::vector<int>& now = groupTeachers_[gy];
+    if (now == before) return;
     int mark = nextTeacherMark();
     for (const int t : now) teacherMark_[t] = mark;
     for (const int t : before)
