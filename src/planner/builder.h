@@ -488,6 +488,7 @@ protected:
     // The known groups whose teachers are to be listed anew (marked in groupStale_); a group's teachers before; per
     // teacher a mark (teacherStamp_ the last one given).
     std::vector<int> staleGroups_, listedBefore_, teacherMark_;
+    int lastStale_ = 0;  // the highest group in staleGroups_, 0 none
     // The items placed or taken back at the slot since the last turn; past orderChangesNoted_ of them (a long walk
     // at the slot between two turns; a test sets 0) they are not noted, and the turn sees every teacher, type and
     // classroom asked.

@@ -184,10 +184,14 @@ void Builder::leaveTeacher(int t, int gy) {
 }
 
 void Builder::relistGroup(int gy, int h) {
+    // The list before is kept aside as it is (listTeachers makes the new one in the other buffer). A list made the
+    // same again, as when a type full for none of its teachers' items changed, leaves the teachers' lists as they
+    // are.
     std::vector<int>& before = listedBefore_;
-    before = groupTeachers_[gy];
+    before.swap(groupTeachers_[gy]);
     listTeachers(gy, h);
     const std::vector<int>& now = groupTeachers_[gy];
+    if (now == before) return;
     int mark = nextTeacherMark();
     for (const int t : now) teacherMark_[t] = mark;
     for (const int t : before)
@@ -239,6 +243,7 @@ void Builder::startOrderSlot(int h) {
     }
     for (const int gy : staleGroups_) groupStale_[gy] = 0;
     staleGroups_.clear();
+    lastStale_ = 0;
     orderChanges_.clear();
     orderChangesLost_ = false;
     // No group is known at the new slot: the lists by teacher and the groups asking for each start empty. Only a
@@ -288,7 +293,7 @@ void Builder::followRoom(int a, int h) {
 
 void Builder::markStale(const std::vector<int>& users) {
     for (const int gy : users)
-        if (groupStale_[gy] == 0) groupStale_[gy] = 1, staleGroups_.push_back(gy);
+        if (groupStale_[gy] == 0) groupStale_[gy] = 1, staleGroups_.push_back(gy), lastStale_ = std::max(lastStale_, gy);
 }
 
 void Builder::followSlot(int g, int h) {
@@ -309,12 +314,16 @@ void Builder::followSlot(int g, int h) {
     orderChanges_.clear();
     orderChangesLost_ = false;
     // This turn's groups are listed anew; a group before g is not asked until a turn before it comes, so its list
-    // waits until then, however often its teachers change meanwhile.
+    // waits until then, however often its teachers change meanwhile. With all of them before g, as the search
+    // going on group by group mostly leaves them, none is listed.
+    if (lastStale_ < g) return;
     size_t waiting = 0;
+    lastStale_ = 0;
     for (size_t i = 0; i < staleGroups_.size(); ++i) {
         const int gy = staleGroups_[i];
         if (gy < g) {
             staleGroups_[waiting++] = gy;
+            lastStale_ = std::max(lastStale_, gy);
             continue;
         }
         groupStale_[gy] = 0;
