@@ -10,7 +10,6 @@
 #include "data/utils.h"
 #include "planner/builder.h"
 #include "planner/steps.h"
-#include "planner/values.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
@@ -19,7 +18,7 @@ namespace planner {
 
 namespace {
 
-int number(const QVariant& v) { return WholeValue(v); }
+int number(const QVariant& v) { return static_cast<int>(vb::RoundHalfEven(vb::Val0(v))); }
 
 // Every key of a reference book with the run's number for it, keys[n] numbered n (n = 1 .. count), 0 for a key the
 // run did not number; a key that is not in the book is not in the map. The run's numbering is still in memory here:

@@ -12,7 +12,6 @@
 #include "data/lookups.h"
 #include "data/utils.h"
 #include "planner/builder.h"
-#include "planner/values.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
@@ -23,8 +22,8 @@ namespace planner {
 
 namespace {
 
-double num(const QVariant& v) { return NumberValue(v); }
-qint32 whole(const QVariant& v) { return WholeValue(v); }
+double num(const QVariant& v) { return vb::Val0(v); }
+qint32 whole(const QVariant& v) { return static_cast<qint32>(vb::RoundHalfEven(vb::Val0(v))); }
 QString name(int kind, const QVariant& key) { return GetNaim(kind, static_cast<qint32>(num(key))).toString(); }
 // A sum that stops at its limit.
 void addCapped(int& sum, int c, int limit) { sum = std::min(sum + c, limit); }

@@ -9,7 +9,6 @@
 
 #include "override.h"
 #include "planner_fixture.h"
-#include "planner/values.h"
 #include "platform/compat/vb.h"
 #include "platform/ui/ui.h"
 
@@ -469,29 +468,4 @@ TEST_F(Prepare, SubjectKeyBeyondSixteenBitsFits) {
     ASSERT_TRUE(prepare(b));
     EXPECT_EQ(b.data().Items(planner::ItemSubject, 1), 40000);
     EXPECT_EQ(b.data().Items(planner::ItemLeft, 1), 12);
-}
-
-// The preparation reads stored keys and counts by a short way for whole numbers: every kind of stored value must
-// give what the application's general number reading gives it, the whole number rounded half to even.
-TEST(PlannerValues, StoredValuesReadAsTheGeneralNumberReading) {
-    const QVariant cases[] = {QVariant(0),
-                              QVariant(7),
-                              QVariant(-3),
-                              QVariant(std::numeric_limits<int>::max()),
-                              QVariant(qlonglong(42)),
-                              QVariant(qlonglong(-42)),
-                              QVariant(qlonglong(std::numeric_limits<qint32>::min())),
-                              QVariant(2.5),
-                              QVariant(3.5),
-                              QVariant(-2.5),
-                              QVariant(QStringLiteral("12")),
-                              QVariant(true),
-                              QVariant(),
-                              QVariant(QMetaType::fromType<int>())};
-    for (size_t k = 0; k < std::size(cases); ++k) {
-        const QVariant& v = cases[k];
-        SCOPED_TRACE(k);
-        EXPECT_EQ(planner::NumberValue(v), vb::Val0(v));
-        EXPECT_EQ(planner::WholeValue(v), static_cast<qint32>(vb::RoundHalfEven(vb::Val0(v))));
-    }
 }

@@ -278,7 +278,11 @@ TEST(NumberReading, ValExponentsAndSigns) {
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.expected) << c.text;
     struct Case0 { QVariant v; double expected; };
     const Case0 cases0[] = {{true, -1}, {false, 0}, {QVariant(), 0}, {7, 7}, {qlonglong(8), 8}, {2.5, 2.5},
-                            {QString("12x"), 12}, {QString(""), 0}, {QString("-3"), 0}};
+                            {QString("12x"), 12}, {QString(""), 0}, {QString("-3"), 0},
+                            {std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
+                            {qlonglong(-9007199254740993LL), -9007199254740992.0},
+                            {QVariant(QMetaType::fromType<int>()), 0}, {QVariant(QMetaType::fromType<qlonglong>()), 0},
+                            {QVariant(QMetaType::fromType<double>()), 0}};
     for (const auto& c : cases0) EXPECT_DOUBLE_EQ(Val0(c.v), c.expected) << c.v.toString().toStdString();
 }
 

@@ -156,6 +156,10 @@ double Val(const QString& s) {
 }
 
 double Val0(const QVariant& v) {
+    // Keys and counts come from the database as whole numbers, read by the thousand: those are read where they stand
+    // (a typed value without data holds its type's 0, as a null reads).
+    if (v.typeId() == QMetaType::Int) return *static_cast<const int*>(v.constData());
+    if (v.typeId() == QMetaType::LongLong) return static_cast<double>(*static_cast<const qlonglong*>(v.constData()));
     if (v.isNull() || !v.isValid()) return 0;
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? -1 : 0;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
