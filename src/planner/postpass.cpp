@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -26,9 +27,26 @@ public:
         return k > 0 ? d_.GroupItems(g_, k) : 0;
     }
     bool occupied(int h) const {
-        for (int line = 0; line <= d_.MaxPgg; ++line)
-            if (d_.groupSlot(g_, h, line) != 0) return true;
-        return false;
+        if (held_ != nullptr) {
+            const int day = dayOfSlot(geo_, h);
+            return (held_->days[day] >> (h - (day - 1) * geo_.DayLessons) & 1) != 0;
+        }
+        return holds(h);
+    }
+    // The group's slots that hold lessons, day by day (bit i of `days[day]` for the day's lesson i): every look at
+    // the shape of a day asks it of each of the day's slots, and an empty slot answers only after all its lines.
+    // Kept, they are read off the slots once and set again by enter and leave, the only writes that fill or empty a
+    // slot (closeUp and arrange move lessons within one); the days need fewer than 64 lessons.
+    struct HeldDays {
+        std::vector<std::uint64_t> days;
+    };
+    void keepHeld(HeldDays& held) {
+        if (geo_.DayLessons >= 64) return;
+        held.days.assign(static_cast<size_t>(geo_.CycleDays) + 1, 0);
+        for (int day = 1; day <= geo_.CycleDays; ++day)
+            for (int i = 1; i <= geo_.DayLessons; ++i)
+                if (holds((day - 1) * geo_.DayLessons + i)) held.days[day] |= std::uint64_t{1} << i;
+        held_ = &held;
     }
     bool closedUp(int h) const {
         for (int line = 1; line <= d_.MaxPgg; ++line)
@@ -90,6 +108,7 @@ public:
         d_.groupSlot(g_, h, line) = k;
         account(x, h, x, -1, +1);
         note(h);
+        hold(h);
     }
     int leave(int h, int line) {
         int& cell = d_.groupSlot(g_, h, line);
@@ -97,6 +116,7 @@ public:
         cell = 0;
         account(x, h, 0, +1, -1);
         note(h);
+        hold(h);
         return k;
     }
     // Moves the lessons of slot h to its first lines, in their order: what taking them all away and putting
@@ -129,6 +149,20 @@ public:
     // The shape of one day of the group, as it would be with slot `fill` taken and slot `empty` vacated
     // (0 for neither): added to `shape` when the day has lessons.
     void tally(int day, int fill, int empty, DayShape& shape) const {
+        if (held_ != nullptr) {
+            const int base = (day - 1) * geo_.DayLessons;
+            const auto bit = [base, this](int h) {
+                return h > base && h <= base + geo_.DayLessons ? std::uint64_t{1} << (h - base) : 0;
+            };
+            // The filled slot counts even when it is the one emptied, as below.
+            const std::uint64_t held = (held_->days[day] & ~bit(empty)) | bit(fill);
+            if (held == 0) return;
+            const int first = std::countr_zero(held), last = 63 - std::countl_zero(held);
+            ++shape.groupDays;
+            if (last - first + 1 != std::popcount(held)) ++shape.gapDays;
+            if (first > 1) ++shape.lateStarts;
+            return;
+        }
         int first = 0, last = 0, count = 0;
         for (int i = 1; i <= geo_.DayLessons; ++i) {
             const int h = (day - 1) * geo_.DayLessons + i;
@@ -160,12 +194,8 @@ public:
     // The shape of the group's days among `days` (repeats counted once), as they are now.
     DayShape shapeOf(std::initializer_list<int> days) const {
         DayShape shape;
-        std::vector<int> seen;
-        for (const int day : days) {
-            if (std::find(seen.begin(), seen.end(), day) != seen.end()) continue;
-            seen.push_back(day);
-            tally(day, 0, 0, shape);
-        }
+        for (const int* day = days.begin(); day != days.end(); ++day)
+            if (std::find(days.begin(), day, *day) == day) tally(*day, 0, 0, shape);
         return shape;
     }
 
@@ -251,6 +281,18 @@ public:
     }
 
 private:
+    bool holds(int h) const {
+        for (int line = 0; line <= d_.MaxPgg; ++line)
+            if (d_.groupSlot(g_, h, line) != 0) return true;
+        return false;
+    }
+    void hold(int h) {
+        if (held_ == nullptr) return;
+        const int day = dayOfSlot(geo_, h);
+        const std::uint64_t bit = std::uint64_t{1} << (h - (day - 1) * geo_.DayLessons);
+        held_->days[day] = holds(h) ? held_->days[day] | bit : held_->days[day] & ~bit;
+    }
+
     void note(int h) {
         if (lone_ == nullptr || !lone_->made) return;
         const auto key = [&](int x) { return std::make_pair(d_.Items(ItemSubgroup, x), d_.Items(ItemSubject, x)); };
@@ -274,6 +316,7 @@ private:
     const Geometry& geo_;
     int g_;
     LoneNotes* lone_ = nullptr;  // while kept
+    HeldDays* held_ = nullptr;   // while kept
 };
 
 // The candidate slots for slot h: lesson numbers from the last down to `lowest`, and for each the days from
@@ -314,12 +357,11 @@ bool pairInto(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, int
         const int fromDay = dayOfSlot(geo, from);
         if (!m.moveWhole(from, h2)) return false;
         DayShape before;
-        std::vector<int> seen;
-        for (const int dd : {day, day2, fromDay}) {
-            if (std::find(seen.begin(), seen.end(), dd) != seen.end()) continue;
-            seen.push_back(dd);
-            before.gapDays += was[dd].gapDays;
-            before.lateStarts += was[dd].lateStarts;
+        const int days[] = {day, day2, fromDay};
+        for (const int* dd = std::begin(days); dd != std::end(days); ++dd) {
+            if (std::find(std::begin(days), dd, *dd) != dd) continue;
+            before.gapDays += was[*dd].gapDays;
+            before.lateStarts += was[*dd].lateStarts;
         }
         const DayShape after = m.shapeOf({day, day2, fromDay});
         if (after.gapDays <= before.gapDays && after.lateStarts <= before.lateStarts) return closed = true;
@@ -383,10 +425,12 @@ void compactSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, 
 
 }  // namespace
 
-void GapClosingPass(WorkData& d, const Geometry& geo) {
+void GapClosingPass(WorkData& d, const Geometry& geo, bool kept) {
     const int L = geo.DayLessons;
     for (int g = 1; g <= d.GroupCount; ++g) {
         GroupMoves m(d, geo, g);
+        GroupMoves::HeldDays held;
+        if (kept) m.keepHeld(held);
         for (int day = 1; day <= geo.CycleDays; ++day) {
             int last = 0;
             for (int i = 1; i <= L; ++i)
@@ -491,6 +535,8 @@ void SubgroupDaysPass(WorkData& d, const Geometry& geo, bool kept) {
             subgroups = std::max(subgroups, d.Items(ItemSubgroup, d.GroupItems(g, k)));
         if (subgroups == 0) continue;
         GroupMoves m(d, geo, g);
+        GroupMoves::HeldDays held;
+        if (kept) m.keepHeld(held);
         if (kept && subgroups < 64 && L < 64) {
             for (int day = 1; day <= geo.CycleDays; ++day) tidySubgroupDay(m, geo, day, subgroups);
             continue;
@@ -527,15 +573,21 @@ void PairingPass(WorkData& d, const Geometry& geo, bool kept) {
     for (int g = 1; g <= d.GroupCount; ++g) {
         GroupMoves m(d, geo, g);
         GroupMoves::LoneNotes notes;
-        if (kept) m.keepLone(notes);
+        GroupMoves::HeldDays held;
+        if (kept) {
+            m.keepLone(notes);
+            m.keepHeld(held);
+        }
         for (int i = 1; i <= geo.DayLessons; ++i)
             for (int day = 1; day <= geo.CycleDays; ++day) pairSlot(d, geo, m, g, (day - 1) * geo.DayLessons + i);
     }
 }
 
-void CompactionPass(WorkData& d, const Geometry& geo) {
+void CompactionPass(WorkData& d, const Geometry& geo, bool kept) {
     for (int g = 1; g <= d.GroupCount; ++g) {
         GroupMoves m(d, geo, g);
+        GroupMoves::HeldDays held;
+        if (kept) m.keepHeld(held);
         for (int i = 1; i <= geo.DayLessons - 1; ++i)
             for (int day = 1; day <= geo.CycleDays; ++day) compactSlot(d, geo, m, g, (day - 1) * geo.DayLessons + i, i);
     }
@@ -544,9 +596,9 @@ void CompactionPass(WorkData& d, const Geometry& geo) {
 void PostPass(WorkData& d, const Geometry& geo, bool kept) {
     for (int round = 0; round < 3; ++round) {
         PairingPass(d, geo, kept);
-        CompactionPass(d, geo);
+        CompactionPass(d, geo, kept);
     }
-    GapClosingPass(d, geo);
+    GapClosingPass(d, geo, kept);
     SubgroupDaysPass(d, geo, kept);
 }
 

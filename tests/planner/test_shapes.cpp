@@ -805,9 +805,9 @@ TEST_F(Shapes, ThePostPassKeepingItsCountsMovesAsTheOneCountingAfresh) {
         };
         for (int round = 0; round < 3; ++round) {
             paired += step("pairing", [&](planner::WorkData& d, bool k) { planner::PairingPass(d, geo, k); });
-            step("compaction", [&](planner::WorkData& d, bool) { planner::CompactionPass(d, geo); });
+            step("compaction", [&](planner::WorkData& d, bool k) { planner::CompactionPass(d, geo, k); });
         }
-        step("gap closing", [&](planner::WorkData& d, bool) { planner::GapClosingPass(d, geo); });
+        step("gap closing", [&](planner::WorkData& d, bool k) { planner::GapClosingPass(d, geo, k); });
         exchanged += step("subgroup days", [&](planner::WorkData& d, bool k) { planner::SubgroupDaysPass(d, geo, k); });
         if (HasFailure()) break;
     }
