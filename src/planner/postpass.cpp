@@ -380,16 +380,36 @@ bool pairInto(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, int
     return false;
 }
 
-void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h) {
+void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, bool kept) {
     const int first = m.item(h, 0);
     if (first == 0 || d.Items(ItemSubgroup, first) == 0) return;
     const int subject = d.Items(ItemSubject, first);
-    for (int k = 1; k <= d.MaxPgg; ++k) {
-        bool present = false, freeLine = false;
+    // Kept, the subgroups slot h holds (as bits, while they fit in 64) and whether a line of it is free are read once
+    // and again after each search, instead of at every subgroup: only a lesson paired into h changes them.
+    const bool asBits = kept && d.MaxPgg < 64;
+    std::uint64_t held = 0;
+    bool freeLine = false;
+    const auto look = [&] {
+        held = 0;
+        freeLine = false;
         for (int line = 0; line <= d.MaxPgg; ++line) {
-            const int x = m.item(h, line);
-            present = present || (x != 0 && d.Items(ItemSubgroup, x) == k);
-            freeLine = freeLine || x == 0;
+            const int x = m.item(h, line), s = x != 0 ? d.Items(ItemSubgroup, x) : 0;
+            if (x == 0) freeLine = true;
+            if (x != 0 && s < 64) held |= std::uint64_t{1} << s;
+        }
+    };
+    if (asBits) look();
+    for (int k = 1; k <= d.MaxPgg; ++k) {
+        bool present = false;
+        if (asBits) {
+            present = (held >> k & 1) != 0;
+        } else {
+            freeLine = false;
+            for (int line = 0; line <= d.MaxPgg; ++line) {
+                const int x = m.item(h, line);
+                present = present || (x != 0 && d.Items(ItemSubgroup, x) == k);
+                freeLine = freeLine || x == 0;
+            }
         }
         if (present || !freeLine || !m.mayHoldLone(k, subject)) continue;
         forCandidates(geo, h, 1, [&](int h2) {
@@ -398,6 +418,7 @@ void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h) {
             if (!m.fits(x, h, dayOfSlot(geo, h2))) return false;
             return pairInto(d, geo, m, g, h, h2);
         });
+        if (asBits) look();
     }
 }
 
@@ -579,7 +600,7 @@ void PairingPass(WorkData& d, const Geometry& geo, bool kept) {
             m.keepHeld(held);
         }
         for (int i = 1; i <= geo.DayLessons; ++i)
-            for (int day = 1; day <= geo.CycleDays; ++day) pairSlot(d, geo, m, g, (day - 1) * geo.DayLessons + i);
+            for (int day = 1; day <= geo.CycleDays; ++day) pairSlot(d, geo, m, g, (day - 1) * geo.DayLessons + i, kept);
     }
 }
 
