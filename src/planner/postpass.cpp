@@ -17,6 +17,13 @@ namespace planner {
 
 namespace {
 
+// Whether the lessons set in `bits` (not none) leave a lesson out between the first and the last: shifted down to the
+// first, a run without a gap is all ones, and adding one carries through all of it.
+bool hasGap(std::uint64_t bits) {
+    const std::uint64_t run = bits >> std::countr_zero(bits);
+    return (run & (run + 1)) != 0;
+}
+
 // One group's timetable during the post-pass, with the moves that keep every array in step.
 class GroupMoves {
 public:
@@ -157,10 +164,9 @@ public:
             // The filled slot counts even when it is the one emptied, as below.
             const std::uint64_t held = (held_->days[day] & ~bit(empty)) | bit(fill);
             if (held == 0) return;
-            const int first = std::countr_zero(held), last = 63 - std::countl_zero(held);
             ++shape.groupDays;
-            if (last - first + 1 != std::popcount(held)) ++shape.gapDays;
-            if (first > 1) ++shape.lateStarts;
+            if (hasGap(held)) ++shape.gapDays;
+            if (std::countr_zero(held) > 1) ++shape.lateStarts;
             return;
         }
         int first = 0, last = 0, count = 0;
@@ -484,18 +490,23 @@ namespace {
 // them, from the first and last busy lesson and the count between.
 int gapsOfDay(std::uint64_t busy) {
     if (busy == 0) return 0;
-    const int first = std::countr_zero(busy), last = 63 - std::countl_zero(busy), count = std::popcount(busy);
-    return (last - first + 1 != count ? 1 : 0) + (first > 1 ? 1 : 0);
+    const int first = std::countr_zero(busy);
+    return (hasGap(busy) ? 1 : 0) + (first > 1 ? 1 : 0);
 }
 
 // The subgroups' days of a group's day, bit i of days[s] set when subgroup s is busy at lesson i (by a lesson of
 // its own or of the whole group); subgroupGaps counted on them, with lessons i and j exchanged when i > 0.
 // `held` and `closed` have bit i set when slot i holds lessons, and when they are on its first lines.
+// The day's count `total` is kept with each subgroup's share of it, `own`: an exchange changes only the subgroups
+// busy at one of the two lessons and not the other, and only theirs are counted again.
 struct SubgroupDays {
     std::vector<std::uint64_t> days;
+    std::vector<int> own;
+    int total = 0;
     std::uint64_t held = 0, closed = 0;
 
-    SubgroupDays(const GroupMoves& m, const Geometry& geo, int day, int subgroups) : days(subgroups + 1, 0) {
+    SubgroupDays(const GroupMoves& m, const Geometry& geo, int day, int subgroups)
+        : days(subgroups + 1, 0), own(subgroups + 1, 0) {
         for (int i = 1; i <= geo.DayLessons; ++i) {
             const int h = (day - 1) * geo.DayLessons + i;
             if (m.occupied(h)) held |= std::uint64_t{1} << i;
@@ -504,13 +515,15 @@ struct SubgroupDays {
             for (int s = 1; s <= subgroups; ++s)
                 if ((slot & (1 | std::uint64_t{1} << s)) != 0) days[s] |= std::uint64_t{1} << i;
         }
+        for (int s = 1; s <= subgroups; ++s) total += own[s] = gapsOfDay(days[s]);
     }
     int gaps(int i = 0, int j = 0) const {
-        int n = 0;
+        if (i == 0) return total;
+        int n = total;
         for (size_t s = 1; s < days.size(); ++s) {
-            std::uint64_t busy = days[s];
-            if (i > 0 && ((busy >> i ^ busy >> j) & 1) != 0) busy ^= std::uint64_t{1} << i | std::uint64_t{1} << j;
-            n += gapsOfDay(busy);
+            const std::uint64_t busy = days[s];
+            if (((busy >> i ^ busy >> j) & 1) != 0)
+                n += gapsOfDay(busy ^ (std::uint64_t{1} << i | std::uint64_t{1} << j)) - own[s];
         }
         return n;
     }
