@@ -80,7 +80,7 @@ public:
 
     // Pairing looks, for each slot with a subgroup lesson and each subgroup missing there, through every slot of
     // the group for a lone lesson of that subgroup and subject, and mostly finds none. Kept, the lone lessons are
-    // noted per slot and counted per subgroup and subject as the moves go: every write to the group's slots goes
+    // noted per slot and listed per subgroup and subject as the moves go: every write to the group's slots goes
     // through enter, leave, arrange and closeUp, which note their slot again, so a look at the notes gives what
     // aloneOnLine0 and item would give at that moment. The notes are made at the first look, as a group whose
     // subgroups all study side by side never looks.
@@ -88,8 +88,9 @@ public:
     // one the compiler keeps in registers in the other passes' tight loops.
     struct LoneNotes {
         bool made = false;
-        std::vector<int> slot;                    // loneAt
-        std::map<std::pair<int, int>, int> count;  // (subgroup, subject): slots whose lone lesson it is
+        std::vector<int> slot;  // loneAt
+        // (subgroup, subject): the slots whose lone lesson it is
+        std::map<std::pair<int, int>, std::vector<int>> bySubject;
     };
     void keepLone(LoneNotes& notes) { lone_ = &notes; }
     // The item alone on line 0 of slot h, 0 when the slot is empty or holds more.
@@ -105,8 +106,15 @@ public:
             lone_->slot.assign(static_cast<size_t>(geo_.CycleSlots) + 1, 0);
             for (int h = 1; h <= geo_.CycleSlots; ++h) note(h);
         }
-        const auto it = lone_->count.find({subgroup, subject});
-        return it != lone_->count.end() && it->second > 0;
+        const auto it = lone_->bySubject.find({subgroup, subject});
+        return it != lone_->bySubject.end() && !it->second.empty();
+    }
+    // Kept, the slots whose lone lesson is of the subgroup and subject, in no order; null when not kept.
+    const std::vector<int>* lonesOf(int subgroup, int subject) const {
+        if (lone_ == nullptr || !lone_->made) return nullptr;
+        static const std::vector<int> none;
+        const auto it = lone_->bySubject.find({subgroup, subject});
+        return it != lone_->bySubject.end() ? &it->second : &none;
     }
 
     // Puts list position k on a line of slot h, or takes the line's lesson away.
@@ -303,9 +311,9 @@ private:
         if (lone_ == nullptr || !lone_->made) return;
         const auto key = [&](int x) { return std::make_pair(d_.Items(ItemSubgroup, x), d_.Items(ItemSubject, x)); };
         int& x = lone_->slot[h];
-        if (x != 0) --lone_->count[key(x)];
+        if (x != 0) std::erase(lone_->bySubject[key(x)], h);
         x = aloneOnLine0(h) ? item(h, 0) : 0;
-        if (x != 0) ++lone_->count[key(x)];
+        if (x != 0) lone_->bySubject[key(x)].push_back(h);
     }
 
     // The arrays besides GroupSlot: the teacher's slot, the free classrooms of the type, the mandatory
@@ -335,6 +343,12 @@ void forCandidates(const Geometry& geo, int h, int lowest, Take take) {
             const int d2 = (day - 1 + step) % D + 1;
             if (take((d2 - 1) * L + i2)) return;
         }
+}
+
+// Where slot h2 comes among the candidates for slot h, first 0.
+int candidateRank(const Geometry& geo, int h, int h2) {
+    const int L = geo.DayLessons, D = geo.CycleDays;
+    return (L - ((h2 - 1) % L + 1)) * D + (dayOfSlot(geo, h2) - dayOfSlot(geo, h) + D) % D;
 }
 
 // Moves the lone lesson on line 0 of h2 beside the lessons of h. When that leaves a gap or a late first lesson in
@@ -418,12 +432,24 @@ void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, boo
             }
         }
         if (present || !freeLine || !m.mayHoldLone(k, subject)) continue;
-        forCandidates(geo, h, 1, [&](int h2) {
+        const auto take = [&](int h2) {
             const int x = h2 == h ? 0 : m.loneAt(h2);
             if (x == 0 || d.Items(ItemSubgroup, x) != k || d.Items(ItemSubject, x) != subject) return false;
             if (!m.fits(x, h, dayOfSlot(geo, h2))) return false;
             return pairInto(d, geo, m, g, h, h2);
-        });
+        };
+        if (const std::vector<int>* lones = m.lonesOf(k, subject)) {
+            // Kept, only the slots with such a lone lesson are tried, in the candidates' order: a pairing that fails
+            // leaves every slot as it found it, so no other slot becomes one during the search.
+            std::vector<std::pair<int, int>> order;  // (rank, slot)
+            order.reserve(lones->size());
+            for (const int h2 : *lones) order.emplace_back(candidateRank(geo, h, h2), h2);
+            std::sort(order.begin(), order.end());
+            for (const auto& [rank, h2] : order)
+                if (take(h2)) break;
+        } else {
+            forCandidates(geo, h, 1, take);
+        }
         if (asBits) look();
     }
 }
