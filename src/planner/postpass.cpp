@@ -440,7 +440,7 @@ void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, boo
         };
         if (const std::vector<int>* lones = m.lonesOf(k, subject)) {
             // Kept, only the slots with such a lone lesson are tried, in the candidates' order: a pairing that fails
-            // leaves every slot as it found it, so no other slot becomes one during the search.
+            // leaves every slot with the lessons it had, so no other slot comes to hold one during the search.
             std::vector<std::pair<int, int>> order;  // (rank, slot)
             order.reserve(lones->size());
             for (const int h2 : *lones) order.emplace_back(candidateRank(geo, h, h2), h2);
