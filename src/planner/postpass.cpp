@@ -36,24 +36,21 @@ public:
     bool occupied(int h) const {
         if (held_ != nullptr) {
             const int day = dayOfSlot(geo_, h);
-            return (held_->days[day] >> (h - (day - 1) * geo_.DayLessons) & 1) != 0;
+            return (heldDays()[day] >> (h - (day - 1) * geo_.DayLessons) & 1) != 0;
         }
         return holds(h);
     }
     // The group's slots that hold lessons, day by day (bit i of `days[day]` for the day's lesson i): every look at
     // the shape of a day asks it of each of the day's slots, and an empty slot answers only after all its lines.
-    // Kept, they are read off the slots once and set again by enter and leave, the only writes that fill or empty a
-    // slot (closeUp and arrange move lessons within one); the days need fewer than 64 lessons.
+    // Kept, they are read off the slots at the first look and set again by enter and leave, the only writes that
+    // fill or empty a slot (closeUp and arrange move lessons within one); the days need fewer than 64 lessons. A
+    // pass that never looks (pairing a group without subgroups) never reads them.
     struct HeldDays {
+        bool made = false;
         std::vector<std::uint64_t> days;
     };
     void keepHeld(HeldDays& held) {
-        if (geo_.DayLessons >= 64) return;
-        held.days.assign(static_cast<size_t>(geo_.CycleDays) + 1, 0);
-        for (int day = 1; day <= geo_.CycleDays; ++day)
-            for (int i = 1; i <= geo_.DayLessons; ++i)
-                if (holds((day - 1) * geo_.DayLessons + i)) held.days[day] |= std::uint64_t{1} << i;
-        held_ = &held;
+        if (geo_.DayLessons < 64) held_ = &held;
     }
     bool closedUp(int h) const {
         for (int line = 1; line <= d_.MaxPgg; ++line)
@@ -170,7 +167,7 @@ public:
                 return h > base && h <= base + geo_.DayLessons ? std::uint64_t{1} << (h - base) : 0;
             };
             // The filled slot counts even when it is the one emptied, as below.
-            const std::uint64_t held = (held_->days[day] & ~bit(empty)) | bit(fill);
+            const std::uint64_t held = (heldDays()[day] & ~bit(empty)) | bit(fill);
             if (held == 0) return;
             ++shape.groupDays;
             if (hasGap(held)) ++shape.gapDays;
@@ -300,8 +297,19 @@ private:
             if (d_.groupSlot(g_, h, line) != 0) return true;
         return false;
     }
+    const std::vector<std::uint64_t>& heldDays() const {
+        HeldDays& held = *held_;
+        if (!held.made) {
+            held.made = true;
+            held.days.assign(static_cast<size_t>(geo_.CycleDays) + 1, 0);
+            for (int day = 1; day <= geo_.CycleDays; ++day)
+                for (int i = 1; i <= geo_.DayLessons; ++i)
+                    if (holds((day - 1) * geo_.DayLessons + i)) held.days[day] |= std::uint64_t{1} << i;
+        }
+        return held.days;
+    }
     void hold(int h) {
-        if (held_ == nullptr) return;
+        if (held_ == nullptr || !held_->made) return;
         const int day = dayOfSlot(geo_, h);
         const std::uint64_t bit = std::uint64_t{1} << (h - (day - 1) * geo_.DayLessons);
         held_->days[day] = holds(h) ? held_->days[day] | bit : held_->days[day] & ~bit;
