@@ -34,11 +34,24 @@ public:
         return k > 0 ? d_.GroupItems(g_, k) : 0;
     }
     bool occupied(int h) const {
+        const int day = dayOfSlot(geo_, h);
+        return occupied(day, h - (day - 1) * geo_.DayLessons);
+    }
+    // Whether lesson i of the day holds lessons.
+    bool occupied(int day, int i) const {
+        if (held_ != nullptr) return (heldDays()[day] >> i & 1) != 0;
+        return holds((day - 1) * geo_.DayLessons + i);
+    }
+    // The day's last lesson that holds lessons, 0 for none.
+    int lastHeld(int day) const {
         if (held_ != nullptr) {
-            const int day = dayOfSlot(geo_, h);
-            return (heldDays()[day] >> (h - (day - 1) * geo_.DayLessons) & 1) != 0;
+            const std::uint64_t held = heldDays()[day];
+            return held == 0 ? 0 : 63 - std::countl_zero(held);
         }
-        return holds(h);
+        int last = 0;
+        for (int i = 1; i <= geo_.DayLessons; ++i)
+            if (holds((day - 1) * geo_.DayLessons + i)) last = i;
+        return last;
     }
     // The group's slots that hold lessons, day by day (bit i of `days[day]` for the day's lesson i): every look at
     // the shape of a day asks it of each of the day's slots, and an empty slot answers only after all its lines.
@@ -298,15 +311,17 @@ private:
         return false;
     }
     const std::vector<std::uint64_t>& heldDays() const {
+        if (!held_->made) [[unlikely]]
+            makeHeld();
+        return held_->days;
+    }
+    [[gnu::noinline]] void makeHeld() const {
         HeldDays& held = *held_;
-        if (!held.made) {
-            held.made = true;
-            held.days.assign(static_cast<size_t>(geo_.CycleDays) + 1, 0);
-            for (int day = 1; day <= geo_.CycleDays; ++day)
-                for (int i = 1; i <= geo_.DayLessons; ++i)
-                    if (holds((day - 1) * geo_.DayLessons + i)) held.days[day] |= std::uint64_t{1} << i;
-        }
-        return held.days;
+        held.made = true;
+        held.days.assign(static_cast<size_t>(geo_.CycleDays) + 1, 0);
+        for (int day = 1; day <= geo_.CycleDays; ++day)
+            for (int i = 1; i <= geo_.DayLessons; ++i)
+                if (holds((day - 1) * geo_.DayLessons + i)) held.days[day] |= std::uint64_t{1} << i;
     }
     void hold(int h) {
         if (held_ == nullptr || !held_->made) return;
@@ -493,12 +508,10 @@ void GapClosingPass(WorkData& d, const Geometry& geo, bool kept) {
         GroupMoves::HeldDays held;
         if (kept) m.keepHeld(held);
         for (int day = 1; day <= geo.CycleDays; ++day) {
-            int last = 0;
-            for (int i = 1; i <= L; ++i)
-                if (m.occupied((day - 1) * L + i)) last = i;
+            const int last = m.lastHeld(day);
             for (int i = 1; i < last; ++i) {
                 const int h = (day - 1) * L + i;
-                if (m.occupied(h) || d.GroupOpen(g, h) == 0) continue;
+                if (m.occupied(day, i) || d.GroupOpen(g, h) == 0) continue;
                 const DayShape here = m.shapeOf({day});
                 if (here.gapDays == 0 && here.lateStarts == 0) break;
                 forCandidates(geo, h, 1, [&](int from) {
