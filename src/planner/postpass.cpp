@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -15,6 +16,13 @@
 namespace planner {
 
 namespace {
+
+// Whether the lessons set in `bits` (not none) leave a lesson out between the first and the last: shifted down to the
+// first, a run without a gap is all ones, and adding one carries through all of it.
+bool hasGap(std::uint64_t bits) {
+    const std::uint64_t run = bits >> std::countr_zero(bits);
+    return (run & (run + 1)) != 0;
+}
 
 // One group's timetable during the post-pass, with the moves that keep every array in step.
 class GroupMoves {
@@ -26,9 +34,36 @@ public:
         return k > 0 ? d_.GroupItems(g_, k) : 0;
     }
     bool occupied(int h) const {
-        for (int line = 0; line <= d_.MaxPgg; ++line)
-            if (d_.groupSlot(g_, h, line) != 0) return true;
-        return false;
+        const int day = dayOfSlot(geo_, h);
+        return occupied(day, h - (day - 1) * geo_.DayLessons);
+    }
+    // Whether lesson i of the day holds lessons.
+    bool occupied(int day, int i) const {
+        if (held_ != nullptr) return (heldDays()[day] >> i & 1) != 0;
+        return holds((day - 1) * geo_.DayLessons + i);
+    }
+    // The day's last lesson that holds lessons, 0 for none.
+    int lastHeld(int day) const {
+        if (held_ != nullptr) {
+            const std::uint64_t held = heldDays()[day];
+            return held == 0 ? 0 : 63 - std::countl_zero(held);
+        }
+        int last = 0;
+        for (int i = 1; i <= geo_.DayLessons; ++i)
+            if (holds((day - 1) * geo_.DayLessons + i)) last = i;
+        return last;
+    }
+    // The group's slots that hold lessons, day by day (bit i of `days[day]` for the day's lesson i): every look at
+    // the shape of a day asks it of each of the day's slots, and an empty slot answers only after all its lines.
+    // Kept, they are read off the slots at the first look and set again by enter and leave, the only writes that
+    // fill or empty a slot (closeUp and arrange move lessons within one); the days need fewer than 64 lessons. A
+    // pass that never looks (pairing a group without subgroups) never reads them.
+    struct HeldDays {
+        bool made = false;
+        std::vector<std::uint64_t> days;
+    };
+    void keepHeld(HeldDays& held) {
+        if (geo_.DayLessons < 64) held_ = &held;
     }
     bool closedUp(int h) const {
         for (int line = 1; line <= d_.MaxPgg; ++line)
@@ -55,7 +90,7 @@ public:
 
     // Pairing looks, for each slot with a subgroup lesson and each subgroup missing there, through every slot of
     // the group for a lone lesson of that subgroup and subject, and mostly finds none. Kept, the lone lessons are
-    // noted per slot and counted per subgroup and subject as the moves go: every write to the group's slots goes
+    // noted per slot and listed per subgroup and subject as the moves go: every write to the group's slots goes
     // through enter, leave, arrange and closeUp, which note their slot again, so a look at the notes gives what
     // aloneOnLine0 and item would give at that moment. The notes are made at the first look, as a group whose
     // subgroups all study side by side never looks.
@@ -63,8 +98,9 @@ public:
     // one the compiler keeps in registers in the other passes' tight loops.
     struct LoneNotes {
         bool made = false;
-        std::vector<int> slot;                    // loneAt
-        std::map<std::pair<int, int>, int> count;  // (subgroup, subject): slots whose lone lesson it is
+        std::vector<int> slot;  // loneAt
+        // (subgroup, subject): the slots whose lone lesson it is
+        std::map<std::pair<int, int>, std::vector<int>> bySubject;
     };
     void keepLone(LoneNotes& notes) { lone_ = &notes; }
     // The item alone on line 0 of slot h, 0 when the slot is empty or holds more.
@@ -80,8 +116,15 @@ public:
             lone_->slot.assign(static_cast<size_t>(geo_.CycleSlots) + 1, 0);
             for (int h = 1; h <= geo_.CycleSlots; ++h) note(h);
         }
-        const auto it = lone_->count.find({subgroup, subject});
-        return it != lone_->count.end() && it->second > 0;
+        const auto it = lone_->bySubject.find({subgroup, subject});
+        return it != lone_->bySubject.end() && !it->second.empty();
+    }
+    // Kept, the slots whose lone lesson is of the subgroup and subject, in no order; null when not kept.
+    const std::vector<int>* lonesOf(int subgroup, int subject) const {
+        if (lone_ == nullptr || !lone_->made) return nullptr;
+        static const std::vector<int> none;
+        const auto it = lone_->bySubject.find({subgroup, subject});
+        return it != lone_->bySubject.end() ? &it->second : &none;
     }
 
     // Puts list position k on a line of slot h, or takes the line's lesson away.
@@ -90,6 +133,7 @@ public:
         d_.groupSlot(g_, h, line) = k;
         account(x, h, x, -1, +1);
         note(h);
+        hold(h);
     }
     int leave(int h, int line) {
         int& cell = d_.groupSlot(g_, h, line);
@@ -97,6 +141,7 @@ public:
         cell = 0;
         account(x, h, 0, +1, -1);
         note(h);
+        hold(h);
         return k;
     }
     // Moves the lessons of slot h to its first lines, in their order: what taking them all away and putting
@@ -129,6 +174,19 @@ public:
     // The shape of one day of the group, as it would be with slot `fill` taken and slot `empty` vacated
     // (0 for neither): added to `shape` when the day has lessons.
     void tally(int day, int fill, int empty, DayShape& shape) const {
+        if (held_ != nullptr) {
+            const int base = (day - 1) * geo_.DayLessons;
+            const auto bit = [base, this](int h) {
+                return h > base && h <= base + geo_.DayLessons ? std::uint64_t{1} << (h - base) : 0;
+            };
+            // The filled slot counts even when it is the one emptied, as below.
+            const std::uint64_t held = (heldDays()[day] & ~bit(empty)) | bit(fill);
+            if (held == 0) return;
+            ++shape.groupDays;
+            if (hasGap(held)) ++shape.gapDays;
+            if (std::countr_zero(held) > 1) ++shape.lateStarts;
+            return;
+        }
         int first = 0, last = 0, count = 0;
         for (int i = 1; i <= geo_.DayLessons; ++i) {
             const int h = (day - 1) * geo_.DayLessons + i;
@@ -160,12 +218,8 @@ public:
     // The shape of the group's days among `days` (repeats counted once), as they are now.
     DayShape shapeOf(std::initializer_list<int> days) const {
         DayShape shape;
-        std::vector<int> seen;
-        for (const int day : days) {
-            if (std::find(seen.begin(), seen.end(), day) != seen.end()) continue;
-            seen.push_back(day);
-            tally(day, 0, 0, shape);
-        }
+        for (const int* day = days.begin(); day != days.end(); ++day)
+            if (std::find(days.begin(), day, *day) == day) tally(*day, 0, 0, shape);
         return shape;
     }
 
@@ -251,13 +305,38 @@ public:
     }
 
 private:
+    bool holds(int h) const {
+        for (int line = 0; line <= d_.MaxPgg; ++line)
+            if (d_.groupSlot(g_, h, line) != 0) return true;
+        return false;
+    }
+    const std::vector<std::uint64_t>& heldDays() const {
+        if (!held_->made) [[unlikely]]
+            makeHeld();
+        return held_->days;
+    }
+    [[gnu::noinline]] void makeHeld() const {
+        HeldDays& held = *held_;
+        held.made = true;
+        held.days.assign(static_cast<size_t>(geo_.CycleDays) + 1, 0);
+        for (int day = 1; day <= geo_.CycleDays; ++day)
+            for (int i = 1; i <= geo_.DayLessons; ++i)
+                if (holds((day - 1) * geo_.DayLessons + i)) held.days[day] |= std::uint64_t{1} << i;
+    }
+    void hold(int h) {
+        if (held_ == nullptr || !held_->made) return;
+        const int day = dayOfSlot(geo_, h);
+        const std::uint64_t bit = std::uint64_t{1} << (h - (day - 1) * geo_.DayLessons);
+        held_->days[day] = holds(h) ? held_->days[day] | bit : held_->days[day] & ~bit;
+    }
+
     void note(int h) {
         if (lone_ == nullptr || !lone_->made) return;
         const auto key = [&](int x) { return std::make_pair(d_.Items(ItemSubgroup, x), d_.Items(ItemSubject, x)); };
         int& x = lone_->slot[h];
-        if (x != 0) --lone_->count[key(x)];
+        if (x != 0) std::erase(lone_->bySubject[key(x)], h);
         x = aloneOnLine0(h) ? item(h, 0) : 0;
-        if (x != 0) ++lone_->count[key(x)];
+        if (x != 0) lone_->bySubject[key(x)].push_back(h);
     }
 
     // The arrays besides GroupSlot: the teacher's slot, the free classrooms of the type, the mandatory
@@ -274,6 +353,7 @@ private:
     const Geometry& geo_;
     int g_;
     LoneNotes* lone_ = nullptr;  // while kept
+    HeldDays* held_ = nullptr;   // while kept
 };
 
 // The candidate slots for slot h: lesson numbers from the last down to `lowest`, and for each the days from
@@ -286,6 +366,12 @@ void forCandidates(const Geometry& geo, int h, int lowest, Take take) {
             const int d2 = (day - 1 + step) % D + 1;
             if (take((d2 - 1) * L + i2)) return;
         }
+}
+
+// Where slot h2 comes among the candidates for slot h, first 0.
+int candidateRank(const Geometry& geo, int h, int h2) {
+    const int L = geo.DayLessons, D = geo.CycleDays;
+    return (L - ((h2 - 1) % L + 1)) * D + (dayOfSlot(geo, h2) - dayOfSlot(geo, h) + D) % D;
 }
 
 // Moves the lone lesson on line 0 of h2 beside the lessons of h. When that leaves a gap or a late first lesson in
@@ -314,12 +400,11 @@ bool pairInto(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, int
         const int fromDay = dayOfSlot(geo, from);
         if (!m.moveWhole(from, h2)) return false;
         DayShape before;
-        std::vector<int> seen;
-        for (const int dd : {day, day2, fromDay}) {
-            if (std::find(seen.begin(), seen.end(), dd) != seen.end()) continue;
-            seen.push_back(dd);
-            before.gapDays += was[dd].gapDays;
-            before.lateStarts += was[dd].lateStarts;
+        const int days[] = {day, day2, fromDay};
+        for (const int* dd = std::begin(days); dd != std::end(days); ++dd) {
+            if (std::find(std::begin(days), dd, *dd) != dd) continue;
+            before.gapDays += was[*dd].gapDays;
+            before.lateStarts += was[*dd].lateStarts;
         }
         const DayShape after = m.shapeOf({day, day2, fromDay});
         if (after.gapDays <= before.gapDays && after.lateStarts <= before.lateStarts) return closed = true;
@@ -338,24 +423,57 @@ bool pairInto(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, int
     return false;
 }
 
-void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h) {
+void pairSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, bool kept) {
     const int first = m.item(h, 0);
     if (first == 0 || d.Items(ItemSubgroup, first) == 0) return;
     const int subject = d.Items(ItemSubject, first);
-    for (int k = 1; k <= d.MaxPgg; ++k) {
-        bool present = false, freeLine = false;
+    // Kept, the subgroups slot h holds (as bits, while they fit in 64) and whether a line of it is free are read once
+    // and again after each search, instead of at every subgroup: only a lesson paired into h changes them.
+    const bool asBits = kept && d.MaxPgg < 64;
+    std::uint64_t held = 0;
+    bool freeLine = false;
+    const auto look = [&] {
+        held = 0;
+        freeLine = false;
         for (int line = 0; line <= d.MaxPgg; ++line) {
-            const int x = m.item(h, line);
-            present = present || (x != 0 && d.Items(ItemSubgroup, x) == k);
-            freeLine = freeLine || x == 0;
+            const int x = m.item(h, line), s = x != 0 ? d.Items(ItemSubgroup, x) : 0;
+            if (x == 0) freeLine = true;
+            if (x != 0 && s < 64) held |= std::uint64_t{1} << s;
+        }
+    };
+    if (asBits) look();
+    for (int k = 1; k <= d.MaxPgg; ++k) {
+        bool present = false;
+        if (asBits) {
+            present = (held >> k & 1) != 0;
+        } else {
+            freeLine = false;
+            for (int line = 0; line <= d.MaxPgg; ++line) {
+                const int x = m.item(h, line);
+                present = present || (x != 0 && d.Items(ItemSubgroup, x) == k);
+                freeLine = freeLine || x == 0;
+            }
         }
         if (present || !freeLine || !m.mayHoldLone(k, subject)) continue;
-        forCandidates(geo, h, 1, [&](int h2) {
+        const auto take = [&](int h2) {
             const int x = h2 == h ? 0 : m.loneAt(h2);
             if (x == 0 || d.Items(ItemSubgroup, x) != k || d.Items(ItemSubject, x) != subject) return false;
             if (!m.fits(x, h, dayOfSlot(geo, h2))) return false;
             return pairInto(d, geo, m, g, h, h2);
-        });
+        };
+        if (const std::vector<int>* lones = m.lonesOf(k, subject)) {
+            // Kept, only the slots with such a lone lesson are tried, in the candidates' order: a pairing that fails
+            // leaves every slot with the lessons it had, so no other slot comes to hold one during the search.
+            std::vector<std::pair<int, int>> order;  // (rank, slot)
+            order.reserve(lones->size());
+            for (const int h2 : *lones) order.emplace_back(candidateRank(geo, h, h2), h2);
+            std::sort(order.begin(), order.end());
+            for (const auto& [rank, h2] : order)
+                if (take(h2)) break;
+        } else {
+            forCandidates(geo, h, 1, take);
+        }
+        if (asBits) look();
     }
 }
 
@@ -383,17 +501,17 @@ void compactSlot(WorkData& d, const Geometry& geo, GroupMoves& m, int g, int h, 
 
 }  // namespace
 
-void GapClosingPass(WorkData& d, const Geometry& geo) {
+void GapClosingPass(WorkData& d, const Geometry& geo, bool kept) {
     const int L = geo.DayLessons;
     for (int g = 1; g <= d.GroupCount; ++g) {
         GroupMoves m(d, geo, g);
+        GroupMoves::HeldDays held;
+        if (kept) m.keepHeld(held);
         for (int day = 1; day <= geo.CycleDays; ++day) {
-            int last = 0;
-            for (int i = 1; i <= L; ++i)
-                if (m.occupied((day - 1) * L + i)) last = i;
+            const int last = m.lastHeld(day);
             for (int i = 1; i < last; ++i) {
                 const int h = (day - 1) * L + i;
-                if (m.occupied(h) || d.GroupOpen(g, h) == 0) continue;
+                if (m.occupied(day, i) || d.GroupOpen(g, h) == 0) continue;
                 const DayShape here = m.shapeOf({day});
                 if (here.gapDays == 0 && here.lateStarts == 0) break;
                 forCandidates(geo, h, 1, [&](int from) {
@@ -419,18 +537,23 @@ namespace {
 // them, from the first and last busy lesson and the count between.
 int gapsOfDay(std::uint64_t busy) {
     if (busy == 0) return 0;
-    const int first = std::countr_zero(busy), last = 63 - std::countl_zero(busy), count = std::popcount(busy);
-    return (last - first + 1 != count ? 1 : 0) + (first > 1 ? 1 : 0);
+    const int first = std::countr_zero(busy);
+    return (hasGap(busy) ? 1 : 0) + (first > 1 ? 1 : 0);
 }
 
 // The subgroups' days of a group's day, bit i of days[s] set when subgroup s is busy at lesson i (by a lesson of
 // its own or of the whole group); subgroupGaps counted on them, with lessons i and j exchanged when i > 0.
 // `held` and `closed` have bit i set when slot i holds lessons, and when they are on its first lines.
+// The day's count `total` is kept with each subgroup's share of it, `own`: an exchange changes only the subgroups
+// busy at one of the two lessons and not the other, and only theirs are counted again.
 struct SubgroupDays {
     std::vector<std::uint64_t> days;
+    std::vector<int> own;
+    int total = 0;
     std::uint64_t held = 0, closed = 0;
 
-    SubgroupDays(const GroupMoves& m, const Geometry& geo, int day, int subgroups) : days(subgroups + 1, 0) {
+    SubgroupDays(const GroupMoves& m, const Geometry& geo, int day, int subgroups)
+        : days(subgroups + 1, 0), own(subgroups + 1, 0) {
         for (int i = 1; i <= geo.DayLessons; ++i) {
             const int h = (day - 1) * geo.DayLessons + i;
             if (m.occupied(h)) held |= std::uint64_t{1} << i;
@@ -439,13 +562,15 @@ struct SubgroupDays {
             for (int s = 1; s <= subgroups; ++s)
                 if ((slot & (1 | std::uint64_t{1} << s)) != 0) days[s] |= std::uint64_t{1} << i;
         }
+        for (int s = 1; s <= subgroups; ++s) total += own[s] = gapsOfDay(days[s]);
     }
     int gaps(int i = 0, int j = 0) const {
-        int n = 0;
+        if (i == 0) return total;
+        int n = total;
         for (size_t s = 1; s < days.size(); ++s) {
-            std::uint64_t busy = days[s];
-            if (i > 0 && ((busy >> i ^ busy >> j) & 1) != 0) busy ^= std::uint64_t{1} << i | std::uint64_t{1} << j;
-            n += gapsOfDay(busy);
+            const std::uint64_t busy = days[s];
+            if (((busy >> i ^ busy >> j) & 1) != 0)
+                n += gapsOfDay(busy ^ (std::uint64_t{1} << i | std::uint64_t{1} << j)) - own[s];
         }
         return n;
     }
@@ -491,6 +616,8 @@ void SubgroupDaysPass(WorkData& d, const Geometry& geo, bool kept) {
             subgroups = std::max(subgroups, d.Items(ItemSubgroup, d.GroupItems(g, k)));
         if (subgroups == 0) continue;
         GroupMoves m(d, geo, g);
+        GroupMoves::HeldDays held;
+        if (kept) m.keepHeld(held);
         if (kept && subgroups < 64 && L < 64) {
             for (int day = 1; day <= geo.CycleDays; ++day) tidySubgroupDay(m, geo, day, subgroups);
             continue;
@@ -527,15 +654,21 @@ void PairingPass(WorkData& d, const Geometry& geo, bool kept) {
     for (int g = 1; g <= d.GroupCount; ++g) {
         GroupMoves m(d, geo, g);
         GroupMoves::LoneNotes notes;
-        if (kept) m.keepLone(notes);
+        GroupMoves::HeldDays held;
+        if (kept) {
+            m.keepLone(notes);
+            m.keepHeld(held);
+        }
         for (int i = 1; i <= geo.DayLessons; ++i)
-            for (int day = 1; day <= geo.CycleDays; ++day) pairSlot(d, geo, m, g, (day - 1) * geo.DayLessons + i);
+            for (int day = 1; day <= geo.CycleDays; ++day) pairSlot(d, geo, m, g, (day - 1) * geo.DayLessons + i, kept);
     }
 }
 
-void CompactionPass(WorkData& d, const Geometry& geo) {
+void CompactionPass(WorkData& d, const Geometry& geo, bool kept) {
     for (int g = 1; g <= d.GroupCount; ++g) {
         GroupMoves m(d, geo, g);
+        GroupMoves::HeldDays held;
+        if (kept) m.keepHeld(held);
         for (int i = 1; i <= geo.DayLessons - 1; ++i)
             for (int day = 1; day <= geo.CycleDays; ++day) compactSlot(d, geo, m, g, (day - 1) * geo.DayLessons + i, i);
     }
@@ -544,9 +677,9 @@ void CompactionPass(WorkData& d, const Geometry& geo) {
 void PostPass(WorkData& d, const Geometry& geo, bool kept) {
     for (int round = 0; round < 3; ++round) {
         PairingPass(d, geo, kept);
-        CompactionPass(d, geo);
+        CompactionPass(d, geo, kept);
     }
-    GapClosingPass(d, geo);
+    GapClosingPass(d, geo, kept);
     SubgroupDaysPass(d, geo, kept);
 }
 

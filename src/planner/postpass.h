@@ -26,10 +26,10 @@ void PostPass(WorkData& d, const Geometry& geo, bool kept = true);
 void PairingPass(WorkData& d, const Geometry& geo, bool kept = true);
 // Fills each open slot without a lesson of the group with everything the group has in a slot of a later
 // lesson number, moved whole.
-void CompactionPass(WorkData& d, const Geometry& geo);
+void CompactionPass(WorkData& d, const Geometry& geo, bool kept = true);
 // Moves a slot of the group, everything in it, from any day into an open empty slot of a day with a gap or a late
 // first lesson, where that leaves fewer such days and neither kind more.
-void GapClosingPass(WorkData& d, const Geometry& geo);
+void GapClosingPass(WorkData& d, const Geometry& geo, bool kept = true);
 // Exchanges two slots of a group's day, everything the group has in each, where that leaves fewer of its
 // subgroups with a gap or a late first lesson that day; the group's own day keeps its shape.
 void SubgroupDaysPass(WorkData& d, const Geometry& geo, bool kept = true);

@@ -761,29 +761,47 @@ TEST_F(Shapes, TheLookAheadKeptAtASlotAnswersAsTheLookAheadAskedAfresh) {
     EXPECT_GT(stepBacks, 1000);
 }
 
-// The post-pass keeps each group's lone lessons as its pairing moves them, and judges an exchange of two slots of a
-// subgroup day before making it; counting everything afresh at every look instead, it makes the same moves. After
-// each of its passes the run's arrays are the same both ways, on the searches' timetables of the shapes with
-// subgroups (two, and many taught in pairs), where the pairing and the exchanges move lessons.
+// The post-pass keeps each group's lone lessons as its pairing moves them, which of its slots hold lessons and which
+// subgroups a slot being paired holds, and judges an exchange of two slots of a subgroup day before making it;
+// counting everything afresh at every look instead, it makes the same moves. After each of its passes the run's
+// arrays are the same both ways, on the searches' timetables of the shapes with subgroups (two, many taught in pairs,
+// and a subgroup taught one subject in two rows beside another), where the pairing and the exchanges move lessons.
 TEST_F(Shapes, ThePostPassKeepingItsCountsMovesAsTheOneCountingAfresh) {
+    enum class Made { ByKind, ManyPaired, TwoRowsOfASubgroup };
     const struct Case {
         Kind kind;
         quint64 seed;
-        bool manyPaired;  // the shape of many subgroups taught in pairs instead of `kind`
-    } cases[] = {{Kind::TwoWeekSubgroups, 1, false}, {Kind::TwoWeekSubgroups, 2, false}, {Kind::LongDays, 1, false},
-                 {Kind::LongDays, 3, false},         {Kind::OwnRooms, 5, false},         {Kind::CollegeSubgroups, 1, false},
-                 {Kind::CollegeSubgroups, 2, false}, {Kind::FullWeeks, 1, false},        {Kind::TwoWeekSubgroups, 1, true},
-                 {Kind::TwoWeekSubgroups, 2, true},  {Kind::TwoWeekSubgroups, 3, true}};
+        Made made = Made::ByKind;
+    } cases[] = {{Kind::TwoWeekSubgroups, 1},
+                 {Kind::TwoWeekSubgroups, 2},
+                 {Kind::LongDays, 1},
+                 {Kind::LongDays, 3},
+                 {Kind::OwnRooms, 5},
+                 {Kind::CollegeSubgroups, 1},
+                 {Kind::CollegeSubgroups, 2},
+                 {Kind::FullWeeks, 1},
+                 {Kind::TwoWeekSubgroups, 1, Made::ManyPaired},
+                 {Kind::TwoWeekSubgroups, 2, Made::ManyPaired},
+                 {Kind::TwoWeekSubgroups, 3, Made::ManyPaired},
+                 {Kind::TwoWeekSubgroups, 1, Made::TwoRowsOfASubgroup},
+                 {Kind::TwoWeekSubgroups, 2, Made::TwoRowsOfASubgroup}};
     const auto same = [](const planner::WorkData& a, const planner::WorkData& b) {
         return a.GroupSlot == b.GroupSlot && a.TeacherSlot == b.TeacherSlot && a.RoomSlot == b.RoomSlot &&
                a.TypeFreeRooms == b.TypeFreeRooms && a.ItemDay == b.ItemDay;
     };
     int paired = 0, exchanged = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.manyPaired ? "many subgroups" : plannershapes::NameOf(c.kind)) + " seed " +
-                     std::to_string(c.seed));
-        if (c.manyPaired) {
+        SCOPED_TRACE(std::string(c.made == Made::ManyPaired           ? "many subgroups"
+                                 : c.made == Made::TwoRowsOfASubgroup ? "a subgroup of two rows"
+                                                                      : plannershapes::NameOf(c.kind)) +
+                     " seed " + std::to_string(c.seed));
+        if (c.made == Made::ManyPaired) {
             makePaired(c.seed);
+        } else if (c.made == Made::TwoRowsOfASubgroup) {
+            resetData();
+            DB->Execute("DELETE FROM SPRASP;");
+            plannershapes::Store(plannershapes::MakeUnreachedPartner(c.seed, true), QDate(2026, 9, 1),
+                                 QDate(2026, 12, 31));
         } else {
             make(c.kind, c.seed);
         }
@@ -805,9 +823,9 @@ TEST_F(Shapes, ThePostPassKeepingItsCountsMovesAsTheOneCountingAfresh) {
         };
         for (int round = 0; round < 3; ++round) {
             paired += step("pairing", [&](planner::WorkData& d, bool k) { planner::PairingPass(d, geo, k); });
-            step("compaction", [&](planner::WorkData& d, bool) { planner::CompactionPass(d, geo); });
+            step("compaction", [&](planner::WorkData& d, bool k) { planner::CompactionPass(d, geo, k); });
         }
-        step("gap closing", [&](planner::WorkData& d, bool) { planner::GapClosingPass(d, geo); });
+        step("gap closing", [&](planner::WorkData& d, bool k) { planner::GapClosingPass(d, geo, k); });
         exchanged += step("subgroup days", [&](planner::WorkData& d, bool k) { planner::SubgroupDaysPass(d, geo, k); });
         if (HasFailure()) break;
     }
