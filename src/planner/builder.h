@@ -241,7 +241,9 @@ protected:
     void needLeftChanged(int x, int before, int after);
     void place(int x, int p, int line);
     void remove(int line);
-    int firstWeekBase(int g, int h) const;
+    // The list position group g took one week before slot h (0 none), 1 in the first week: where the weekly rotation
+    // of position (g, h) starts.
+    int firstWeekBase(int g, int h) const { return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0); }
     // The choice of position (g, h) that tries list position p (n + 1 none): the weekly rotation from
     // firstWeekBase in the first pass, the order stored for the position in the second.
     int listChoice(int g, int h, int p) const;

@@ -44,10 +44,6 @@ bool Builder::TimeCheck() {
     return false;
 }
 
-int Builder::firstWeekBase(int g, int h) const {
-    return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0);
-}
-
 int Builder::listChoice(int g, int h, int p) const {
     if (pass_ == 2) {
         const int* order = storedOrder(g, h);
@@ -56,32 +52,53 @@ int Builder::listChoice(int g, int h, int p) const {
     return positionChoice(p, d_.GroupItems(g, 0), firstWeekBase(g, h));
 }
 
+// Defined inline, before the placement and the removal that follow every lesson with it.
+inline void Builder::needLeftChanged(int x, int before, int after) {
+    if (static_cast<size_t>(x) >= needGroup_.size() || needGroup_[x] == 0) return;
+    const int change = std::max(after, 0) - std::max(before, 0), g = needGroup_[x], b = needBlock_[x];
+    if (b < 0) {
+        needSum_[g] += change;
+        return;
+    }
+    const int was = std::max(blockFirst_[b], blockHigher_[b]);
+    (needFirst_[x] ? blockFirst_ : blockHigher_)[b] += change;
+    needSum_[g] += std::max(blockFirst_[b], blockHigher_[b]) - was;
+}
+
 void Builder::place(int x, int p, int line) {
     const int g = geo_.CurGroup, h = geo_.CurSlot, t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
-              type = d_.Items(ItemType, x);
+              type = d_.Items(ItemType, x), sub = d_.Items(ItemSubgroup, x);
     const auto lower = [](int& demand) {
         if (demand <= 0) return false;
         --demand;
         return true;
     };
+    // The cells written, found before the first write: after a write to one table the compiler cannot know that the
+    // others' sizes stayed, and would find each of them again.
+    int& cell = d_.groupSlot(g, h, line);
+    int& teacherAt = d_.TeacherSlot(t, h);
+    int& freeRooms = d_.TypeFreeRooms(type, h);
+    int& left = d_.Items(ItemLeft, x);
+    int& onDay = d_.ItemDay(x, geo_.CurDay);
+    int& lowered = lowered_[&cell - d_.GroupSlot.data()];
     int low = 0;
     noteOrderChange(h, x);
     if (h != strandSlot_) strandSlot_ = 0;
-    d_.TeacherSlot(t, h) = x;
-    d_.groupSlot(g, h, line) = p;
-    d_.TypeFreeRooms(type, h) -= 1;
+    teacherAt = x;
+    cell = p;
+    freeRooms -= 1;
     if (a > 0) {
         d_.RoomSlot(a, h) = x;
         if (lower(d_.RoomDemand[a])) low |= LoweredRoom;
     }
     if (strandSlot_ != 0) witnessesTaken(t, type, a, h);
-    d_.Items(ItemLeft, x) -= 1;
-    needLeftChanged(x, d_.Items(ItemLeft, x) + 1, d_.Items(ItemLeft, x));
-    d_.ItemDay(x, geo_.CurDay) += 1;
+    left -= 1;
+    needLeftChanged(x, left + 1, left);
+    onDay += 1;
     if (lower(d_.TeacherDemand[t])) low |= LoweredTeacher;
     if (lower(d_.TypeDemand[type])) low |= LoweredType;
-    if (takesGroupSlot(g, x, p) && lower(d_.GroupDemand[g])) low |= LoweredGroup;
-    lowered_[&d_.groupSlot(g, h, line) - d_.GroupSlot.data()] = low;
+    if ((sub == 0 || takesGroupSlot(g, x, p)) && lower(d_.GroupDemand[g])) low |= LoweredGroup;
+    lowered = low;
     ++counts_.placements;
     ++placedNow_;
 }
@@ -181,38 +198,31 @@ void Builder::recountNeed() {
     }
 }
 
-void Builder::needLeftChanged(int x, int before, int after) {
-    if (static_cast<size_t>(x) >= needGroup_.size() || needGroup_[x] == 0) return;
-    const int change = std::max(after, 0) - std::max(before, 0), g = needGroup_[x], b = needBlock_[x];
-    if (b < 0) {
-        needSum_[g] += change;
-        return;
-    }
-    const int was = std::max(blockFirst_[b], blockHigher_[b]);
-    (needFirst_[x] ? blockFirst_ : blockHigher_)[b] += change;
-    needSum_[g] += std::max(blockFirst_[b], blockHigher_[b]) - was;
-}
-
 void Builder::remove(int line) {
     if (placedNow_ > bestPlaced_) keepSearchBest();
     --placedNow_;
     const int g = geo_.CurGroup, h = geo_.CurSlot;
     int& cell = d_.groupSlot(g, h, line);
     int& low = lowered_[&cell - d_.GroupSlot.data()];
-    noteOrderChange(h, d_.GroupItems(g, cell));
-    if (h != strandSlot_) strandSlot_ = 0;
     const int x = d_.GroupItems(g, cell), t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
               type = d_.Items(ItemType, x);
+    // As in place: the cells written, found before the first write.
+    int& teacherAt = d_.TeacherSlot(t, h);
+    int& freeRooms = d_.TypeFreeRooms(type, h);
+    int& left = d_.Items(ItemLeft, x);
+    int& onDay = d_.ItemDay(x, geo_.CurDay);
+    noteOrderChange(h, x);
+    if (h != strandSlot_) strandSlot_ = 0;
     cell = 0;
-    d_.TeacherSlot(t, h) = 0;
-    d_.TypeFreeRooms(type, h) += 1;
+    teacherAt = 0;
+    freeRooms += 1;
     if (a > 0) {
         d_.RoomSlot(a, h) = 0;
         if (low & LoweredRoom) d_.RoomDemand[a] += 1;
     }
-    d_.Items(ItemLeft, x) += 1;
-    needLeftChanged(x, d_.Items(ItemLeft, x) - 1, d_.Items(ItemLeft, x));
-    d_.ItemDay(x, geo_.CurDay) -= 1;
+    left += 1;
+    needLeftChanged(x, left - 1, left);
+    onDay -= 1;
     // Exactly what the placement lowered comes back: an unguarded increase would let a demand drift above
     // what is left and fail a feasible look-ahead.
     if (low & LoweredTeacher) d_.TeacherDemand[t] += 1;
@@ -752,25 +762,32 @@ private:
     // Places the first item that fits from choice k on (with its partner subgroup on line 1); none left steps back.
     Go tryFrom() {
         if (d.GroupOpen(g, h) == 0) return Go::Top;
-        const int nn = n(g);
+        const int gg = g, hh = h, nn = n(gg);
         bool taken = false;
-        // The list position that choice k tries: the order stored for the position in the second pass, the weekly
-        // rotation from the group's base in the first. Neither changes while the choices are tried.
-        const int* order = b.pass_ == 2 ? b.storedOrder(g, h) : nullptr;
-        const int base = order != nullptr ? 0 : b.firstWeekBase(g, h);
-        for (; k <= nn + 1; ++k) {
-            const int p = order != nullptr ? order[k - 1] : choicePosition(k, nn, base);
-            if (p > nn) {
-                taken = true;
-                break;
+        if (k <= nn + 1) {
+            // The list position that choice k tries: the order stored for the position in the second pass, the weekly
+            // rotation from the group's base in the first. Neither changes while the choices are tried. The rotation
+            // reaches n + 1, the empty choice, before it comes round to 1, so within one call it only counts up.
+            const int* order = b.pass_ == 2 ? b.storedOrder(gg, hh) : nullptr;
+            const int* list = d.GroupItems.row(gg);
+            int kk = k, p = order != nullptr ? order[kk - 1] : choicePosition(kk, nn, b.firstWeekBase(gg, hh));
+            for (;;) {
+                if (p > nn) {
+                    taken = true;
+                    break;
+                }
+                const int x = list[p];
+                if (b.fits(x, hh)) {
+                    b.place(x, p, 0);
+                    taken = true;
+                    if (const int q = d.Items(ItemSubgroup, x) == 1 ? b.partnerAt(gg, x, p, hh) : 0; q > 0)
+                        b.place(d.GroupItems(gg, q), q, 1);
+                    break;
+                }
+                if (++kk > nn + 1) break;
+                p = order != nullptr ? order[kk - 1] : p + 1;
             }
-            const int x = d.GroupItems(g, p);
-            if (!b.fits(x, h)) continue;
-            b.place(x, p, 0);
-            taken = true;
-            if (const int q = d.Items(ItemSubgroup, x) == 1 ? b.partnerAt(g, x, p, h) : 0; q > 0)
-                b.place(d.GroupItems(g, q), q, 1);
-            break;
+            k = kk;
         }
         if (nn < 1 || taken) return Go::Top;
         if (!b.TimeCheck()) return Go::Stop;
