@@ -343,8 +343,10 @@ protected:
     // (0 none).
     void watchFit(int gy) const;
     void witnessesTaken(int t, int type, int a, int h);
-    // Whether group gy has an item that fits at h now, noting it as the group's known fit.
+    // Whether group gy has an item that fits at h now, noting it as the group's known fit; groupFitsAfresh the same
+    // (groupFitsAt asks first whether the known fit is still free there).
     bool groupFitsAt(int gy, int h) const;
+    bool groupFitsAfresh(int gy, int h) const;
     // Per group, once its known fit no longer fits at strandSlot_ after more than GroupCount turns there
     // (strandTurns_; the list valid while its mark equals strandEpoch_): its items whose lessons left, day's cap and
     // bans let them come there (comesAt), with their teacher, classroom type and classroom. Those stay as they are

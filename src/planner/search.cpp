@@ -44,7 +44,8 @@ bool Builder::TimeCheck() {
     return false;
 }
 
-int Builder::listChoice(int g, int h, int p) const {
+// Inline: every step back asks it.
+inline int Builder::listChoice(int g, int h, int p) const {
     if (pass_ == 2) {
         const int* order = storedOrder(g, h);
         return static_cast<int>(std::find(order, order + d_.GroupItems(g, 0) + 1, p) - order) + 1;
@@ -260,6 +261,25 @@ bool Builder::takesAfterJump(int pos, int g, int h) const {
     return listChoice(g, h, pos) > listChoice(g, h, held == 0 ? n + 1 : held);
 }
 
+// The two below are asked for every group the scan of strandedGroup comes to: defined inline before it.
+inline int Builder::nextUnsure(int g) const {
+    size_t word = static_cast<size_t>(g + 1) >> 6;
+    if (word >= strandUnsure_.size()) return 0;
+    quint64 bits = strandUnsure_[word] & (~quint64{0} << ((g + 1) & 63));
+    while (bits == 0) {
+        if (++word == strandUnsure_.size()) return 0;
+        bits = strandUnsure_[word];
+    }
+    return static_cast<int>(word * 64 + std::countr_zero(bits));
+}
+
+inline bool Builder::groupFitsAt(int gy, int h) const {
+    // Mostly the group's known fit is still free at h, where groupFitsAfresh answers at once: that case is asked here.
+    const int known = fitting_[gy];
+    const KnownFit& fit = knownFit_[gy];
+    return (known != 0 && fit.mark == strandEpoch_ && fit.item == known && freeAt(fit, h)) || groupFitsAfresh(gy, h);
+}
+
 int Builder::strandedGroup(int g, int h) const {
     // A later group whose lessons left fill every slot it has open from h on must take a lesson at h. Nothing
     // that the groups between g and it place at h frees a teacher, a classroom or a room of a type, and its own
@@ -307,7 +327,7 @@ int Builder::strandedGroup(int g, int h) const {
     return 0;
 }
 
-bool Builder::groupFitsAt(int gy, int h) const {
+bool Builder::groupFitsAfresh(int gy, int h) const {
     // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
     // still fits, and whether any item fits does not depend on which is asked first.
     // Of that item, once it fitted at h, only what the groups before this one take at h is asked again.
@@ -360,17 +380,6 @@ void Builder::forgetWitnesses() const {
     groupWords_ = (static_cast<size_t>(d_.GroupCount) >> 6) + 1;
     strandUnsure_.assign(groupWords_, 0);
     watchers_.assign(static_cast<size_t>(d_.TeacherCount + d_.TypeCount + d_.RoomCount + 3) * groupWords_, 0);
-}
-
-int Builder::nextUnsure(int g) const {
-    size_t word = static_cast<size_t>(g + 1) >> 6;
-    if (word >= strandUnsure_.size()) return 0;
-    quint64 bits = strandUnsure_[word] & (~quint64{0} << ((g + 1) & 63));
-    while (bits == 0) {
-        if (++word == strandUnsure_.size()) return 0;
-        bits = strandUnsure_[word];
-    }
-    return static_cast<int>(word * 64 + std::countr_zero(bits));
 }
 
 void Builder::watchFit(int gy) const {
