@@ -573,9 +573,15 @@ private:
     // the search at the time-limit question.
     bool listShortItems(int e, int& shortfall) {
         d.DeficitTeachers[0] = 0;
-        for (int i = 1; i <= n(g); ++i) {
-            const int x = d.GroupItems(g, i);
-            if (left(x) <= d.ItemDayAhead(x, e)) continue;
+        // The group's list, the lessons left and the days' room from e on read from their rows, found once: only a
+        // short item writes anything, and the time check keeps the tables where they are unless the search stops.
+        const int* list = d.GroupItems.row(g);
+        const int* lessons = d.Items.row(ItemLeft);
+        const int* room = d.ItemDayAhead.row(0) + e;
+        const size_t stride = static_cast<size_t>(d.ItemDayAhead.cols());
+        for (int i = 1, count = list[0]; i <= count; ++i) {
+            const int x = list[i];
+            if (lessons[x] <= room[static_cast<size_t>(x) * stride]) continue;
             d.DeficitTeachers[++d.DeficitTeachers[0]] = d.Items(ItemTeacher, x);
             b.shortItems_[d.DeficitTeachers[0]] = i;
             shortfall += left(x) - d.ItemDayAhead(x, e);
