@@ -112,10 +112,11 @@ bool Builder::takesGroupSlot(int g, int x, int p) const {
     // when it lowers that largest count: when x (its count already lowered) has at least as many left as every
     // partner. Counting one for every place in the run without a partner would take up to MaxPgg + 1 of the
     // group's slots for one lesson, and the look-ahead would stop seeing a group that runs short.
+    // Subgroup s of the run stands at list position first + s - 1: only those within the list are asked.
     const int first = p - (sub - 1);
-    for (int s = 1; s <= d_.MaxPgg; ++s) {
+    for (int s = std::max(1, 2 - first), last = std::min(d_.MaxPgg, d_.GroupItems(g, 0) - first + 1); s <= last; ++s) {
         const int q = first + s - 1;
-        if (s == sub || q < 1 || q > d_.GroupItems(g, 0)) continue;
+        if (s == sub) continue;
         const int y = d_.GroupItems(g, q);
         const bool partner = d_.Items(ItemSubgroup, y) == s && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
                              d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x);
