@@ -241,7 +241,9 @@ protected:
     void needLeftChanged(int x, int before, int after);
     void place(int x, int p, int line);
     void remove(int line);
-    int firstWeekBase(int g, int h) const;
+    // The list position group g took one week before slot h (0 none), 1 in the first week: where the weekly rotation
+    // of position (g, h) starts.
+    int firstWeekBase(int g, int h) const { return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0); }
     // The choice of position (g, h) that tries list position p (n + 1 none): the weekly rotation from
     // firstWeekBase in the first pass, the order stored for the position in the second.
     int listChoice(int g, int h, int p) const;
@@ -341,8 +343,10 @@ protected:
     // (0 none).
     void watchFit(int gy) const;
     void witnessesTaken(int t, int type, int a, int h);
-    // Whether group gy has an item that fits at h now, noting it as the group's known fit.
+    // Whether group gy has an item that fits at h now, noting it as the group's known fit; groupFitsAfresh the same
+    // (groupFitsAt asks first whether the known fit is still free there).
     bool groupFitsAt(int gy, int h) const;
+    bool groupFitsAfresh(int gy, int h) const;
     // Per group, once its known fit no longer fits at strandSlot_ after more than GroupCount turns there
     // (strandTurns_; the list valid while its mark equals strandEpoch_): its items whose lessons left, day's cap and
     // bans let them come there (comesAt), with their teacher, classroom type and classroom. Those stay as they are

@@ -314,6 +314,7 @@ Builder::DayRoom Builder::dayRoom(int group, int teacher, int day) const {
     const int L = geo_.DayLessons, first = (day - 1) * L + 1;
     DayRoom out;
     std::vector<int> daySlots;
+    daySlots.reserve(static_cast<size_t>(std::max(L, 0)));
     for (int h = first; h < first + L; ++h)
         if ((group > 0 ? d_.GroupOpen(group, h) : d_.TeacherOpen(teacher, h)) != 0) daySlots.push_back(h);
     out.open = static_cast<int>(daySlots.size());
@@ -327,6 +328,7 @@ Builder::DayRoom Builder::dayRoom(int group, int teacher, int day) const {
     std::vector<int> placeRow;
     std::vector<char> fits;  // fits[r * n + s]: row index r fits at the day's slot index s
     fits.reserve(listed * n);
+    placeRow.reserve(listed * n);  // a row has at most a place per slot where it fits
     out.rows.reserve(listed);
     out.reach.reserve(listed);
     for (int k = 1; k <= list(who, 0); ++k) {

@@ -44,11 +44,8 @@ bool Builder::TimeCheck() {
     return false;
 }
 
-int Builder::firstWeekBase(int g, int h) const {
-    return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0);
-}
-
-int Builder::listChoice(int g, int h, int p) const {
+// Inline: every step back asks it.
+inline int Builder::listChoice(int g, int h, int p) const {
     if (pass_ == 2) {
         const int* order = storedOrder(g, h);
         return static_cast<int>(std::find(order, order + d_.GroupItems(g, 0) + 1, p) - order) + 1;
@@ -56,32 +53,53 @@ int Builder::listChoice(int g, int h, int p) const {
     return positionChoice(p, d_.GroupItems(g, 0), firstWeekBase(g, h));
 }
 
+// Defined inline, before the placement and the removal that follow every lesson with it.
+inline void Builder::needLeftChanged(int x, int before, int after) {
+    if (static_cast<size_t>(x) >= needGroup_.size() || needGroup_[x] == 0) return;
+    const int change = std::max(after, 0) - std::max(before, 0), g = needGroup_[x], b = needBlock_[x];
+    if (b < 0) {
+        needSum_[g] += change;
+        return;
+    }
+    const int was = std::max(blockFirst_[b], blockHigher_[b]);
+    (needFirst_[x] ? blockFirst_ : blockHigher_)[b] += change;
+    needSum_[g] += std::max(blockFirst_[b], blockHigher_[b]) - was;
+}
+
 void Builder::place(int x, int p, int line) {
     const int g = geo_.CurGroup, h = geo_.CurSlot, t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
-              type = d_.Items(ItemType, x);
+              type = d_.Items(ItemType, x), sub = d_.Items(ItemSubgroup, x);
     const auto lower = [](int& demand) {
         if (demand <= 0) return false;
         --demand;
         return true;
     };
+    // The cells written, found before the first write: after a write to one table the compiler cannot know that the
+    // others' sizes stayed, and would find each of them again.
+    int& cell = d_.groupSlot(g, h, line);
+    int& teacherAt = d_.TeacherSlot(t, h);
+    int& freeRooms = d_.TypeFreeRooms(type, h);
+    int& left = d_.Items(ItemLeft, x);
+    int& onDay = d_.ItemDay(x, geo_.CurDay);
+    int& lowered = lowered_[&cell - d_.GroupSlot.data()];
     int low = 0;
     noteOrderChange(h, x);
     if (h != strandSlot_) strandSlot_ = 0;
-    d_.TeacherSlot(t, h) = x;
-    d_.groupSlot(g, h, line) = p;
-    d_.TypeFreeRooms(type, h) -= 1;
+    teacherAt = x;
+    cell = p;
+    freeRooms -= 1;
     if (a > 0) {
         d_.RoomSlot(a, h) = x;
         if (lower(d_.RoomDemand[a])) low |= LoweredRoom;
     }
     if (strandSlot_ != 0) witnessesTaken(t, type, a, h);
-    d_.Items(ItemLeft, x) -= 1;
-    needLeftChanged(x, d_.Items(ItemLeft, x) + 1, d_.Items(ItemLeft, x));
-    d_.ItemDay(x, geo_.CurDay) += 1;
+    left -= 1;
+    needLeftChanged(x, left + 1, left);
+    onDay += 1;
     if (lower(d_.TeacherDemand[t])) low |= LoweredTeacher;
     if (lower(d_.TypeDemand[type])) low |= LoweredType;
-    if (takesGroupSlot(g, x, p) && lower(d_.GroupDemand[g])) low |= LoweredGroup;
-    lowered_[&d_.groupSlot(g, h, line) - d_.GroupSlot.data()] = low;
+    if ((sub == 0 || takesGroupSlot(g, x, p)) && lower(d_.GroupDemand[g])) low |= LoweredGroup;
+    lowered = low;
     ++counts_.placements;
     ++placedNow_;
 }
@@ -94,10 +112,11 @@ bool Builder::takesGroupSlot(int g, int x, int p) const {
     // when it lowers that largest count: when x (its count already lowered) has at least as many left as every
     // partner. Counting one for every place in the run without a partner would take up to MaxPgg + 1 of the
     // group's slots for one lesson, and the look-ahead would stop seeing a group that runs short.
+    // Subgroup s of the run stands at list position first + s - 1: only those within the list are asked.
     const int first = p - (sub - 1);
-    for (int s = 1; s <= d_.MaxPgg; ++s) {
+    for (int s = std::max(1, 2 - first), last = std::min(d_.MaxPgg, d_.GroupItems(g, 0) - first + 1); s <= last; ++s) {
         const int q = first + s - 1;
-        if (s == sub || q < 1 || q > d_.GroupItems(g, 0)) continue;
+        if (s == sub) continue;
         const int y = d_.GroupItems(g, q);
         const bool partner = d_.Items(ItemSubgroup, y) == s && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
                              d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x);
@@ -181,38 +200,31 @@ void Builder::recountNeed() {
     }
 }
 
-void Builder::needLeftChanged(int x, int before, int after) {
-    if (static_cast<size_t>(x) >= needGroup_.size() || needGroup_[x] == 0) return;
-    const int change = std::max(after, 0) - std::max(before, 0), g = needGroup_[x], b = needBlock_[x];
-    if (b < 0) {
-        needSum_[g] += change;
-        return;
-    }
-    const int was = std::max(blockFirst_[b], blockHigher_[b]);
-    (needFirst_[x] ? blockFirst_ : blockHigher_)[b] += change;
-    needSum_[g] += std::max(blockFirst_[b], blockHigher_[b]) - was;
-}
-
 void Builder::remove(int line) {
     if (placedNow_ > bestPlaced_) keepSearchBest();
     --placedNow_;
     const int g = geo_.CurGroup, h = geo_.CurSlot;
     int& cell = d_.groupSlot(g, h, line);
     int& low = lowered_[&cell - d_.GroupSlot.data()];
-    noteOrderChange(h, d_.GroupItems(g, cell));
-    if (h != strandSlot_) strandSlot_ = 0;
     const int x = d_.GroupItems(g, cell), t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
               type = d_.Items(ItemType, x);
+    // As in place: the cells written, found before the first write.
+    int& teacherAt = d_.TeacherSlot(t, h);
+    int& freeRooms = d_.TypeFreeRooms(type, h);
+    int& left = d_.Items(ItemLeft, x);
+    int& onDay = d_.ItemDay(x, geo_.CurDay);
+    noteOrderChange(h, x);
+    if (h != strandSlot_) strandSlot_ = 0;
     cell = 0;
-    d_.TeacherSlot(t, h) = 0;
-    d_.TypeFreeRooms(type, h) += 1;
+    teacherAt = 0;
+    freeRooms += 1;
     if (a > 0) {
         d_.RoomSlot(a, h) = 0;
         if (low & LoweredRoom) d_.RoomDemand[a] += 1;
     }
-    d_.Items(ItemLeft, x) += 1;
-    needLeftChanged(x, d_.Items(ItemLeft, x) - 1, d_.Items(ItemLeft, x));
-    d_.ItemDay(x, geo_.CurDay) -= 1;
+    left += 1;
+    needLeftChanged(x, left - 1, left);
+    onDay -= 1;
     // Exactly what the placement lowered comes back: an unguarded increase would let a demand drift above
     // what is left and fail a feasible look-ahead.
     if (low & LoweredTeacher) d_.TeacherDemand[t] += 1;
@@ -248,6 +260,25 @@ bool Builder::takesAfterJump(int pos, int g, int h) const {
     // The choices resume behind the one the position holds: an item its order has passed is not tried again.
     const int held = d_.groupSlot(g, h, 0);
     return listChoice(g, h, pos) > listChoice(g, h, held == 0 ? n + 1 : held);
+}
+
+// The two below are asked for every group the scan of strandedGroup comes to: defined inline before it.
+inline int Builder::nextUnsure(int g) const {
+    size_t word = static_cast<size_t>(g + 1) >> 6;
+    if (word >= strandUnsure_.size()) return 0;
+    quint64 bits = strandUnsure_[word] & (~quint64{0} << ((g + 1) & 63));
+    while (bits == 0) {
+        if (++word == strandUnsure_.size()) return 0;
+        bits = strandUnsure_[word];
+    }
+    return static_cast<int>(word * 64 + std::countr_zero(bits));
+}
+
+inline bool Builder::groupFitsAt(int gy, int h) const {
+    // Mostly the group's known fit is still free at h, where groupFitsAfresh answers at once: that case is asked here.
+    const int known = fitting_[gy];
+    const KnownFit& fit = knownFit_[gy];
+    return (known != 0 && fit.mark == strandEpoch_ && fit.item == known && freeAt(fit, h)) || groupFitsAfresh(gy, h);
 }
 
 int Builder::strandedGroup(int g, int h) const {
@@ -297,7 +328,7 @@ int Builder::strandedGroup(int g, int h) const {
     return 0;
 }
 
-bool Builder::groupFitsAt(int gy, int h) const {
+bool Builder::groupFitsAfresh(int gy, int h) const {
     // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
     // still fits, and whether any item fits does not depend on which is asked first.
     // Of that item, once it fitted at h, only what the groups before this one take at h is asked again.
@@ -350,17 +381,6 @@ void Builder::forgetWitnesses() const {
     groupWords_ = (static_cast<size_t>(d_.GroupCount) >> 6) + 1;
     strandUnsure_.assign(groupWords_, 0);
     watchers_.assign(static_cast<size_t>(d_.TeacherCount + d_.TypeCount + d_.RoomCount + 3) * groupWords_, 0);
-}
-
-int Builder::nextUnsure(int g) const {
-    size_t word = static_cast<size_t>(g + 1) >> 6;
-    if (word >= strandUnsure_.size()) return 0;
-    quint64 bits = strandUnsure_[word] & (~quint64{0} << ((g + 1) & 63));
-    while (bits == 0) {
-        if (++word == strandUnsure_.size()) return 0;
-        bits = strandUnsure_[word];
-    }
-    return static_cast<int>(word * 64 + std::countr_zero(bits));
 }
 
 void Builder::watchFit(int gy) const {
@@ -554,9 +574,15 @@ private:
     // the search at the time-limit question.
     bool listShortItems(int e, int& shortfall) {
         d.DeficitTeachers[0] = 0;
-        for (int i = 1; i <= n(g); ++i) {
-            const int x = d.GroupItems(g, i);
-            if (left(x) <= d.ItemDayAhead(x, e)) continue;
+        // The group's list, the lessons left and the days' room from e on read from their rows, found once: only a
+        // short item writes anything, and the time check keeps the tables where they are unless the search stops.
+        const int* list = d.GroupItems.row(g);
+        const int* lessons = d.Items.row(ItemLeft);
+        const int* room = d.ItemDayAhead.row(0) + e;
+        const size_t stride = static_cast<size_t>(d.ItemDayAhead.cols());
+        for (int i = 1, count = list[0]; i <= count; ++i) {
+            const int x = list[i];
+            if (lessons[x] <= room[static_cast<size_t>(x) * stride]) continue;
             d.DeficitTeachers[++d.DeficitTeachers[0]] = d.Items(ItemTeacher, x);
             b.shortItems_[d.DeficitTeachers[0]] = i;
             shortfall += left(x) - d.ItemDayAhead(x, e);
@@ -752,25 +778,32 @@ private:
     // Places the first item that fits from choice k on (with its partner subgroup on line 1); none left steps back.
     Go tryFrom() {
         if (d.GroupOpen(g, h) == 0) return Go::Top;
-        const int nn = n(g);
+        const int gg = g, hh = h, nn = n(gg);
         bool taken = false;
-        // The list position that choice k tries: the order stored for the position in the second pass, the weekly
-        // rotation from the group's base in the first. Neither changes while the choices are tried.
-        const int* order = b.pass_ == 2 ? b.storedOrder(g, h) : nullptr;
-        const int base = order != nullptr ? 0 : b.firstWeekBase(g, h);
-        for (; k <= nn + 1; ++k) {
-            const int p = order != nullptr ? order[k - 1] : choicePosition(k, nn, base);
-            if (p > nn) {
-                taken = true;
-                break;
+        if (k <= nn + 1) {
+            // The list position that choice k tries: the order stored for the position in the second pass, the weekly
+            // rotation from the group's base in the first. Neither changes while the choices are tried. The rotation
+            // reaches n + 1, the empty choice, before it comes round to 1, so within one call it only counts up.
+            const int* order = b.pass_ == 2 ? b.storedOrder(gg, hh) : nullptr;
+            const int* list = d.GroupItems.row(gg);
+            int kk = k, p = order != nullptr ? order[kk - 1] : choicePosition(kk, nn, b.firstWeekBase(gg, hh));
+            for (;;) {
+                if (p > nn) {
+                    taken = true;
+                    break;
+                }
+                const int x = list[p];
+                if (b.fits(x, hh)) {
+                    b.place(x, p, 0);
+                    taken = true;
+                    if (const int q = d.Items(ItemSubgroup, x) == 1 ? b.partnerAt(gg, x, p, hh) : 0; q > 0)
+                        b.place(d.GroupItems(gg, q), q, 1);
+                    break;
+                }
+                if (++kk > nn + 1) break;
+                p = order != nullptr ? order[kk - 1] : p + 1;
             }
-            const int x = d.GroupItems(g, p);
-            if (!b.fits(x, h)) continue;
-            b.place(x, p, 0);
-            taken = true;
-            if (const int q = d.Items(ItemSubgroup, x) == 1 ? b.partnerAt(g, x, p, h) : 0; q > 0)
-                b.place(d.GroupItems(g, q), q, 1);
-            break;
+            k = kk;
         }
         if (nn < 1 || taken) return Go::Top;
         if (!b.TimeCheck()) return Go::Stop;

@@ -41,20 +41,6 @@ int previousDay(const Geometry& geo, int d) {
     return d > dn ? d - dn : d + dn * (kn - 1) - 1;
 }
 
-int choicePosition(int k, int n, int b) {
-    int p = k + b - 1;
-    if (p > n + 1) p -= n + 1;
-    if (p < 1) p += n + 1;
-    return p;
-}
-
-int positionChoice(int p, int n, int b) {
-    int k = p - b + 1;
-    if (k <= 0) k += n + 1;
-    if (k > n + 1) k -= n + 1;
-    return k;
-}
-
 void OrderGroupList(WorkData& d, int g) {
     const int n = d.GroupItems(g, 0), P = d.MaxPgg;
     const auto item = [&](int k) -> int& { return d.GroupItems(g, k); };

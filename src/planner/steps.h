@@ -22,9 +22,20 @@ int previousDay(const Geometry& geo, int d);
 
 // The list position (1..n + 1, n + 1 the empty choice) that choice k tries, when the position had list
 // position b (0 none) one week earlier; in the first week b is 1, so choice k tries position k.
-int choicePosition(int k, int n, int b);
+// Both are asked at every position the search enters or steps back to: defined here, so that it inlines them.
+inline int choicePosition(int k, int n, int b) {
+    int p = k + b - 1;
+    if (p > n + 1) p -= n + 1;
+    if (p < 1) p += n + 1;
+    return p;
+}
 // The choice that gives list position p: the inverse of choicePosition.
-int positionChoice(int p, int n, int b);
+inline int positionChoice(int p, int n, int b) {
+    int k = p - b + 1;
+    if (k <= 0) k += n + 1;
+    if (k > n + 1) k -= n + 1;
+    return k;
+}
 
 // Puts group g's list in search order: subgroup runs first, then the whole-group items by their teacher's
 // demand, largest first, ties in list order.

@@ -21,6 +21,8 @@ public:
     }
     int& operator()(int r, int c) { return v_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + c]; }
     int operator()(int r, int c) const { return v_[static_cast<size_t>(r) * static_cast<size_t>(cols_) + c]; }
+    // Where row r starts: a scan of many cells of one row reads them without finding the table again for each.
+    const int* row(int r) const { return v_.data() + static_cast<size_t>(r) * static_cast<size_t>(cols_); }
     bool operator==(const Grid&) const = default;
     int rows() const { return rows_; }
     int cols() const { return cols_; }
