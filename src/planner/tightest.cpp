@@ -83,6 +83,13 @@ bool Builder::matchGroup(int g) {
     return false;
 }
 
+int Builder::largestMatchedSlack() const {
+    int most = std::numeric_limits<int>::min();
+    for (const int gy : matchedGroups_)
+        if (teacherOfGroup_[gy] != 0) most = std::max(most, teacherSlack_[teacherOfGroup_[gy]]);
+    return most;
+}
+
 bool Builder::matchTeacher(int t, int slack) {
     for (const int g : teacherGroups_[t]) {
         // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching.
@@ -380,13 +387,20 @@ int Builder::matchedTeacher(int g, int h) {
     // slack than the teacher that searched, so no later search may take its group either. The slacks too stay as
     // they are at h; this turn's teachers are those listed by a group from g on (the last of their ascending
     // groups).
+    // The matching of the groups is as large as any: a free teacher reaches no free group, and a search of this
+    // phase succeeds only through a matched teacher with more slack than its own. With none such left, none of the
+    // teachers to come, each with no less slack, finds a way; a success puts the searching teacher in place of one
+    // with more slack, so the largest matched slack never grows.
     ++stamp_;
+    int most = largestMatchedSlack();
     for (const qint64 key : teacherOrder_) {
+        const int slack = rankOf(key);
+        if (slack >= most) break;
         const int t = whoOf(key);
         const std::vector<int>& theirs = teacherGroups_[t];
         if (theirs.empty() || theirs.back() < g || groupOfTeacher_[t] != 0) continue;
         seen_[t] = stamp_;
-        if (matchTeacher(t, rankOf(key))) ++stamp_;
+        if (matchTeacher(t, slack)) ++stamp_, most = largestMatchedSlack();
     }
     return teacherOfGroup_[g];
 }
