@@ -264,8 +264,6 @@ protected:
     int matchedTeacher(int g, int h);
     bool matchGroup(int g);
     bool matchTeacher(int t, int slack);
-    // The largest slack of a teacher the matching gives one of its groups (the lowest int when none).
-    int largestMatchedSlack() const;
     // Counts group gy's parts of the matching at slot h: its daySlack, its rank and the items that may fit there
     // whatever the groups before it take.
     void knowGroup(int gy, int h);

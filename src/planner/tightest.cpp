@@ -83,13 +83,6 @@ bool Builder::matchGroup(int g) {
     return false;
 }
 
-int Builder::largestMatchedSlack() const {
-    int most = std::numeric_limits<int>::min();
-    for (const int gy : matchedGroups_)
-        if (teacherOfGroup_[gy] != 0) most = std::max(most, teacherSlack_[teacherOfGroup_[gy]]);
-    return most;
-}
-
 bool Builder::matchTeacher(int t, int slack) {
     for (const int g : teacherGroups_[t]) {
         // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching.
@@ -391,16 +384,24 @@ int Builder::matchedTeacher(int g, int h) {
     // phase succeeds only through a matched teacher with more slack than its own. With none such left, none of the
     // teachers to come, each with no less slack, finds a way; a success puts the searching teacher in place of one
     // with more slack, so the largest matched slack never grows.
+    // That slack is the one of the last matched teacher in the order, looked for from the end when a search is to
+    // start, and from where it was after a success.
     ++stamp_;
-    int most = largestMatchedSlack();
-    for (const qint64 key : teacherOrder_) {
-        const int slack = rankOf(key);
-        if (slack >= most) break;
+    size_t top = teacherOrder_.size();
+    bool counted = false;
+    for (size_t i = 0; i < teacherOrder_.size(); ++i) {
+        const qint64 key = teacherOrder_[i];
         const int t = whoOf(key);
         const std::vector<int>& theirs = teacherGroups_[t];
         if (theirs.empty() || theirs.back() < g || groupOfTeacher_[t] != 0) continue;
+        if (!counted) {
+            while (top > i && groupOfTeacher_[whoOf(teacherOrder_[top - 1])] == 0) --top;
+            counted = true;
+        }
+        const int slack = rankOf(key);
+        if (top <= i || slack >= rankOf(teacherOrder_[top - 1])) break;
         seen_[t] = stamp_;
-        if (matchTeacher(t, slack)) ++stamp_, most = largestMatchedSlack();
+        if (matchTeacher(t, slack)) ++stamp_, counted = false;
     }
     return teacherOfGroup_[g];
 }
