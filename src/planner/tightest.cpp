@@ -380,13 +380,28 @@ int Builder::matchedTeacher(int g, int h) {
     // slack than the teacher that searched, so no later search may take its group either. The slacks too stay as
     // they are at h; this turn's teachers are those listed by a group from g on (the last of their ascending
     // groups).
+    // The matching of the groups is as large as any: a free teacher reaches no free group, and a search of this
+    // phase succeeds only through a matched teacher with more slack than its own. With none such left, none of the
+    // teachers to come, each with no less slack, finds a way; a success puts the searching teacher in place of one
+    // with more slack, so the largest matched slack never grows.
+    // That slack is the one of the last matched teacher in the order, looked for from the end when a search is to
+    // start, and from where it was after a success.
     ++stamp_;
-    for (const qint64 key : teacherOrder_) {
+    size_t top = teacherOrder_.size();
+    bool counted = false;
+    for (size_t i = 0; i < teacherOrder_.size(); ++i) {
+        const qint64 key = teacherOrder_[i];
         const int t = whoOf(key);
         const std::vector<int>& theirs = teacherGroups_[t];
         if (theirs.empty() || theirs.back() < g || groupOfTeacher_[t] != 0) continue;
+        if (!counted) {
+            while (top > i && groupOfTeacher_[whoOf(teacherOrder_[top - 1])] == 0) --top;
+            counted = true;
+        }
+        const int slack = rankOf(key);
+        if (top <= i || slack >= rankOf(teacherOrder_[top - 1])) break;
         seen_[t] = stamp_;
-        if (matchTeacher(t, rankOf(key))) ++stamp_;
+        if (matchTeacher(t, slack)) ++stamp_, counted = false;
     }
     return teacherOfGroup_[g];
 }

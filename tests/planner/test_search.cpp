@@ -798,6 +798,8 @@ TEST_F(Search, SecondPassTriesFirstWhatTheTightestNeed) {
         {"a group with slots to spare gives way", 3, 1, {{0, 1}}, {{0, 1}}, {}, {}, {-1, 0}},
         // Иванов is there at lesson 1 only; Петров, first in the list, has slots to spare.
         {"a teacher without slack comes first", 1, 3, {{1, 1}, {0, 1}}, {}, {}, {2, 3}, {1, 0, -1}},
+        // Иванов has one slot to spare, Петров two: one slot less is enough to come first.
+        {"a teacher with one slot less to spare comes first", 1, 3, {{1, 1}, {0, 1}}, {}, {}, {3}, {1, 0, -1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
