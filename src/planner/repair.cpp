@@ -51,8 +51,15 @@ struct Repair {
     std::vector<std::array<int, 2>> groupCell;  // (g, h): the lessons in the group's slot
     std::vector<int> teacherCell, roomCell;     // (t, h), (a, h): the lesson there
     std::vector<char> groupShut, teacherShut, roomShut;
-    std::vector<int> typeCap;                   // (type, h): classrooms of the type free before the search
-    std::vector<std::vector<int>> typeLessons;  // (type, h): lessons of the type there
+    // (type, h): the classrooms of the type free before the search, the lessons of the type there and where those
+    // are listed, typeList[from .. from + used) in the order they came (the type pick draws in that order). The
+    // state never holds more lessons of a type at a slot than its classrooms, so each list has room for `cap`: a
+    // step reads the count beside the cap, and a lesson taken out closes its gap within its own few places.
+    struct TypeAt {
+        int cap = 0, used = 0, from = 0;
+    };
+    std::vector<TypeAt> typeAt;
+    std::vector<int> typeList;
     std::vector<int> dayCount;                  // (x, d)
     std::vector<std::vector<int>> itemLessons;  // x → its lessons
     std::vector<int> partner, position;         // x → its parallel partner's item (0 none), its list position
@@ -126,7 +133,7 @@ void markPlaced(Repair& r, int u) {
 bool openTo(const Repair& r, const WorkData& s, int x, int h) {
     const int a = s.Items(ItemRoom, x);
     return !r.groupShut[r.at(s.Items(ItemGroup, x), h)] && !r.teacherShut[r.at(s.Items(ItemTeacher, x), h)] &&
-           r.typeCap[r.at(s.Items(ItemType, x), h)] > 0 && (a == 0 || !r.roomShut[r.at(a, h)]) && s.ItemDay(x, 0) > 0;
+           r.typeAt[r.at(s.Items(ItemType, x), h)].cap > 0 && (a == 0 || !r.roomShut[r.at(a, h)]) && s.ItemDay(x, 0) > 0;
 }
 
 // Lists the slots open to each item that has lessons to place.
@@ -160,8 +167,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
     r->groupShut.assign(r->groupCell.size(), 1);
     r->teacherShut.assign(r->teacherCell.size(), 1);
     r->roomShut.assign(r->roomCell.size(), 1);
-    r->typeCap.assign(static_cast<size_t>(s.TypeCount + 1) * (S + 1), 0);
-    r->typeLessons.assign(r->typeCap.size(), {});
+    r->typeAt.assign(static_cast<size_t>(s.TypeCount + 1) * (S + 1), {});
     r->dayCount.assign(static_cast<size_t>(s.ItemCount + 1) * (D + 1), 0);
     r->itemLessons.assign(s.ItemCount + 1, {});
     r->partner.assign(s.ItemCount + 1, 0);
@@ -176,8 +182,14 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
             r->teacherShut[r->at(t, h)] = s.TeacherOpen(t, h) == 0 || s.TeacherSlot(t, h) != 0;
         for (int a = 1; a <= s.RoomCount; ++a)
             r->roomShut[r->at(a, h)] = s.RoomOpen(a, h) == 0 || s.RoomSlot(a, h) != 0;
-        for (int t = 1; t <= s.TypeCount; ++t) r->typeCap[r->at(t, h)] = std::max(s.TypeFreeRooms(t, h), 0);
+        for (int t = 1; t <= s.TypeCount; ++t) r->typeAt[r->at(t, h)].cap = std::max(s.TypeFreeRooms(t, h), 0);
     }
+    int listed = 0;
+    for (Repair::TypeAt& at : r->typeAt) {
+        at.from = listed;
+        listed += at.cap;
+    }
+    r->typeList.assign(listed, 0);
     for (int x = 1; x <= s.ItemCount; ++x)
         for (int d = 1; d <= D; ++d) r->dayCount[static_cast<size_t>(x) * (D + 1) + d] = s.ItemDay(x, d);
     r->lessons.push_back({});
@@ -223,7 +235,8 @@ struct Cells {
         (cell[0] == 0 ? cell[0] : cell[1]) = u;
         r.teacherCell[r.at(t, h)] = u;
         if (a > 0) r.roomCell[r.at(a, h)] = u;
-        r.typeLessons[r.at(ty, h)].push_back(u);
+        auto& of = r.typeAt[r.at(ty, h)];
+        r.typeList[of.from + of.used++] = u;
         count(x, day(h)) += 1;
         r.lessons[u].slot = h;
         markPlaced(r, u);
@@ -240,8 +253,11 @@ struct Cells {
         }
         r.teacherCell[r.at(t, h)] = 0;
         if (a > 0) r.roomCell[r.at(a, h)] = 0;
-        auto& of = r.typeLessons[r.at(ty, h)];
-        of.erase(std::find(of.begin(), of.end(), u));
+        auto& of = r.typeAt[r.at(ty, h)];
+        int* const list = r.typeList.data() + of.from;
+        int* const gone = std::find(list, list + of.used, u);
+        std::copy(gone + 1, list + of.used, gone);
+        of.used -= 1;
         count(x, day(h)) -= 1;
         r.lessons[u].slot = 0;
         markUnplaced(r, u);
@@ -259,9 +275,9 @@ struct Cells {
     int asked = 0, askedItem = 0, askedGroup = 0, askedTeacher = 0, askedRoom = 0, askedType = 0;
     bool askedMayPair = true;  // false: pair() is false whoever is in its group's slot
     const char *groupShut = nullptr, *teacherShut = nullptr, *roomShut = nullptr;
-    const int *typeCap = nullptr, *teacherCell = nullptr, *roomCell = nullptr;
+    const int *teacherCell = nullptr, *roomCell = nullptr;
     const std::array<int, 2>* groupCell = nullptr;
-    const std::vector<int>* typeLessons = nullptr;
+    const Repair::TypeAt* typeAt = nullptr;
 
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
     bool displaced(int u, int h) {
@@ -288,14 +304,13 @@ struct Cells {
             teacherCell = &r.teacherCell[r.at(askedTeacher, 0)];
             roomShut = askedRoom > 0 ? &r.roomShut[r.at(askedRoom, 0)] : nullptr;
             roomCell = askedRoom > 0 ? &r.roomCell[r.at(askedRoom, 0)] : nullptr;
-            typeCap = &r.typeCap[r.at(askedType, 0)];
-            typeLessons = &r.typeLessons[r.at(askedType, 0)];
+            typeAt = &r.typeAt[r.at(askedType, 0)];
         }
     }
 
     // Whether h is shut for the lesson asked about (see openTo()).
     bool shut(int h) const {
-        if (groupShut[h] || teacherShut[h] || typeCap[h] <= 0) return true;
+        if (groupShut[h] || teacherShut[h] || typeAt[h].cap <= 0) return true;
         if (askedRoom > 0 && roomShut[h]) return true;
         return s.ItemDay(askedItem, 0) <= 0;
     }
@@ -352,12 +367,12 @@ struct Cells {
     // clashes, `freed`, not counted), when the type has no classroom left for it; 0 when it has one. Every lesson
     // of the clashes is at h, so those of the type among them are those the pick passes over.
     int typeDraws(int h, int freed) const {
-        const int there = static_cast<int>(typeLessons[h].size()), cap = typeCap[h];
+        const int there = typeAt[h].used, cap = typeAt[h].cap;
         const int draws = there - freed;
         return draws >= cap ? draws : 0;
     }
     // Fewer lessons of the type at h than its classrooms: one is left whatever the clashes free.
-    bool typeRoomLeft(int h) const { return static_cast<int>(typeLessons[h].size()) < typeCap[h]; }
+    bool typeRoomLeft(int h) const { return typeAt[h].used < typeAt[h].cap; }
     int typeDraws(int h) const {
         if (typeRoomLeft(h)) return 0;
         int freed = 0;
@@ -379,7 +394,8 @@ struct Cells {
         // A classroom of the type: when none is left besides those freed already, one more lesson of it goes.
         if (typeDraws(h) > 0) {
             int pick = 0, seen = 0;
-            for (const int v : r.typeLessons[r.at(ty, h)])
+            const Repair::TypeAt& of = r.typeAt[r.at(ty, h)];
+            for (const int v : std::span<const int>(r.typeList.data() + of.from, of.used))
                 if (!c.has(v) && r.below(++seen) == 0) pick = v;
             c.add(pick);
         }
