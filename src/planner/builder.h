@@ -379,8 +379,9 @@ protected:
     // lessons are counted in full (for a test to compare).
     bool repairPassOver_ = true;
     // A step walks only the slots its lesson's item may take at all, listed when the repair starts, reads the tabu
-    // list by a count kept per (item, slot) and asks whether a lesson may share its group's slot only of an item
-    // that may share one at all; false: every slot is asked, the list read and the question asked (for a test to
+    // list by a count kept per (item, slot), asks whether a lesson may share its group's slot only of an item that
+    // may share one at all and reads each lesson's weight where it is kept beside the lesson; false: every slot is
+    // asked, the list read, the question asked and each weight read through the lesson's item (for a test to
     // compare).
     bool repairKept_ = true;
     // Called by the repair after each step with the lesson it drew, the slot it put it in (0: none open to it) and

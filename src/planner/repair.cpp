@@ -65,6 +65,9 @@ struct Repair {
     std::vector<int> partner, position;         // x → its parallel partner's item (0 none), its list position
     std::vector<char> mayPair;                  // x → whether a lesson of it may share a group's slot at all
     std::vector<int> weight;                    // x → how often a lesson of it waited to be placed
+    // u → its item's weight (0: lesson 0, none), raised with it: a step weighs the lessons at every slot it walks,
+    // and reads each one's weight here, not through its item.
+    std::vector<int> lessonWeight;
     std::vector<std::pair<int, int>> tabu;      // recent (lesson's item, slot) choices that displaced others
     size_t tabuNext = 0;
     std::vector<unsigned char> tabuHeld;        // (x, h): how many entries of the tabu list hold it
@@ -133,7 +136,8 @@ void markPlaced(Repair& r, int u) {
 bool openTo(const Repair& r, const WorkData& s, int x, int h) {
     const int a = s.Items(ItemRoom, x);
     return !r.groupShut[r.at(s.Items(ItemGroup, x), h)] && !r.teacherShut[r.at(s.Items(ItemTeacher, x), h)] &&
-           r.typeAt[r.at(s.Items(ItemType, x), h)].cap > 0 && (a == 0 || !r.roomShut[r.at(a, h)]) && s.ItemDay(x, 0) > 0;
+           r.typeAt[r.at(s.Items(ItemType, x), h)].cap > 0 && (a == 0 || !r.roomShut[r.at(a, h)]) &&
+           s.ItemDay(x, 0) > 0;
 }
 
 // Lists the slots open to each item that has lessons to place.
@@ -210,6 +214,8 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
         if (anyPartner_ ? s.Items(ItemSubgroup, x) != 0 : r->partner[x] != 0) r->mayPair[x] = 1;
         if (!anyPartner_ && r->partner[x] != 0) r->mayPair[r->partner[x]] = 1;
     }
+    r->lessonWeight.assign(r->lessons.size(), 1);
+    r->lessonWeight[0] = 0;
     r->whereUnplaced.assign(r->lessons.size(), -1);
     for (int u = 1; u < static_cast<int>(r->lessons.size()); ++u) markUnplaced(*r, u);
     r->tabu.assign(16, {0, 0});
@@ -272,7 +278,7 @@ struct Cells {
 
     // The lesson displaced() last asked about, its item's fields and the rows of its group, teacher, classroom and
     // type across the slots: a step asks about one lesson at every slot. The tables are made once, at the start.
-    int asked = 0, askedItem = 0, askedGroup = 0, askedTeacher = 0, askedRoom = 0, askedType = 0;
+    int asked = 0, askedItem = 0, askedGroup = 0, askedTeacher = 0, askedRoom = 0, askedType = 0, askedDayCap = 0;
     bool askedMayPair = true;  // false: pair() is false whoever is in its group's slot
     const char *groupShut = nullptr, *teacherShut = nullptr, *roomShut = nullptr;
     const int *teacherCell = nullptr, *roomCell = nullptr;
@@ -297,6 +303,7 @@ struct Cells {
             askedTeacher = s.Items(ItemTeacher, askedItem);
             askedRoom = s.Items(ItemRoom, askedItem);
             askedType = s.Items(ItemType, askedItem);
+            askedDayCap = s.ItemDay(askedItem, 0);
             askedMayPair = !kept || r.mayPair[askedItem];
             groupShut = &r.groupShut[r.at(askedGroup, 0)];
             groupCell = &r.groupCell[r.at(askedGroup, 0)];
@@ -312,7 +319,7 @@ struct Cells {
     bool shut(int h) const {
         if (groupShut[h] || teacherShut[h] || typeAt[h].cap <= 0) return true;
         if (askedRoom > 0 && roomShut[h]) return true;
-        return s.ItemDay(askedItem, 0) <= 0;
+        return askedDayCap <= 0;
     }
 
     // The lessons in the way of the asked lesson's group, teacher and classroom at a slot, in that order, each
@@ -322,30 +329,24 @@ struct Cells {
         int group0 = 0, group1 = 0, teacher = 0, room = 0;
     };
     Clash clashAt(int h) const {
-        Clash k = groupClashAt(h);
-        addTeacherAndRoom(h, k);
-        return k;
-    }
-    // Its first part, the lessons in the way of the group, and the rest.
-    Clash groupClashAt(int h) const {
         Clash k;
         const auto& cell = groupCell[h];
         if (cell[0] != 0 && (cell[1] != 0 || !askedMayPair || !pair(askedItem, r.lessons[cell[0]].item))) {
             k.group0 = cell[0];
             k.group1 = cell[1];
         }
-        return k;
-    }
-    void addTeacherAndRoom(int h, Clash& k) const {
         k.teacher = teacherCell[h];
         if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
         k.room = askedRoom > 0 ? roomCell[h] : 0;
         if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
+        return k;
     }
-    // Their weights: lesson 0 is of item 0, whose weight is 0.
-    int weightOf(const Clash& k) const {
-        const auto weight = [this](int v) { return r.weight[r.lessons[v].item]; };
-        return weight(k.group0) + weight(k.group1) + weight(k.teacher) + weight(k.room);
+    // The weight of lesson v, kept per lesson or (`Kept` false) read through its item: lesson 0 is of item 0,
+    // whose weight is 0.
+    template <bool Kept>
+    int weightOf(int v) const {
+        if constexpr (Kept) return r.lessonWeight[v];
+        return r.weight[r.lessons[v].item];
     }
     // Those of the asked lesson's classroom type: lesson 0 is of no type.
     int ofType(const Clash& k) const {
@@ -399,16 +400,102 @@ struct Cells {
                 if (!c.has(v) && r.below(++seen) == 0) pick = v;
             c.add(pick);
         }
-        // The row's cap on the day: one of its lessons there goes.
+        // The row's cap on the day: one of its lessons there goes. What goes already only lowers the count, so
+        // below the cap it needs no reading.
         const int d = day(h);
         int onDay = count(x, d);
+        if (onDay < askedDayCap) return;
         for (const int v : c) onDay -= r.lessons[v].item == x && day(r.lessons[v].slot) == d;
-        if (onDay >= s.ItemDay(x, 0))
+        if (onDay >= askedDayCap)
             for (const int v : r.itemLessons[x])
                 if (r.lessons[v].slot != 0 && day(r.lessons[v].slot) == d && !c.has(v)) {
                     c.add(v);
                     break;
                 }
+    }
+
+    // What a step's walk has found so far: the best cost (-1: no slot yet), the slots that tied it, the cost above
+    // which a slot is passed over (with passing over the best cost, else the most), the best slot and what it
+    // displaces.
+    struct Found {
+        int cost = -1, ties = 0, passAbove = std::numeric_limits<int>::max();
+        int& slot;
+        Repair::Displaced& conflicts;
+        bool passing;
+    };
+
+    // A step's walk over the slots for the lesson asked about (with `Kept`, those open to its item, see
+    // Builder::repairKept_): the cheapest slot into `best` and what it displaces into `bestConflicts`, ties drawn at
+    // random as they come; its cost, -1 when no slot is open to it. With `passing` a slot that cannot beat or tie
+    // the best so far is passed over, drawing what its type pick would have drawn.
+    template <bool Kept>
+    int walk(bool passing, int& best, Repair::Displaced& bestConflicts) {
+        Found found{.slot = best, .conflicts = bestConflicts, .passing = passing};
+        const int x = askedItem;
+        // The rows the walk reads, held here; most slots are passed over by them alone, and only the others are
+        // weighed further (out of line, so that the loop keeps these in registers).
+        const std::array<int, 2>* const groupRow = groupCell;
+        const int *const teacherRow = teacherCell, *const roomRow = roomCell;
+        const Repair::TypeAt* const typeRow = typeAt;
+        const bool mayPair = askedMayPair;
+        const int* const lessonWeight = r.lessonWeight.data();
+        const auto weightOf = [&](int v) { return Kept ? lessonWeight[v] : r.weight[r.lessons[v].item]; };
+        for (const int h : r.slotsOf(x, Kept)) {
+            if (!Kept && shut(h)) continue;
+            // The lessons in the way of the group, the teacher and the classroom, each once (see Clash).
+            Clash k;
+            const std::array<int, 2> cell = groupRow[h];
+            if (cell[0] != 0 && (cell[1] != 0 || !mayPair || !pair(x, r.lessons[cell[0]].item))) {
+                k.group0 = cell[0];
+                k.group1 = cell[1];
+            }
+            // The cost is twice the weights displaced, plus 1 for a late slot. Every weight is at least 1: what the
+            // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over, and
+            // those of the group alone where the type has a classroom left (passing over draws nothing there).
+            int weights = weightOf(k.group0) + weightOf(k.group1);
+            const bool roomLeft = typeRow[h].used < typeRow[h].cap;
+            if (weights * 2 > found.passAbove && roomLeft) continue;
+            k.teacher = teacherRow[h];
+            if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
+            k.room = roomRow != nullptr ? roomRow[h] : 0;
+            if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
+            weights += weightOf(k.teacher) + weightOf(k.room);
+            if (weights * 2 > found.passAbove && roomLeft) continue;
+            weigh<Kept>(h, k, weights * 2, found);
+        }
+        return found.cost;
+    }
+
+    // The rest of a step's walk at slot h, whose clashes k cost `cost`: passed over, or weighed in full and drawn
+    // among the ties.
+    template <bool Kept>
+    [[gnu::noinline]] void weigh(int h, const Clash k, int cost, Found& found) {
+        if (cost > found.passAbove) {
+            passOver(h, k);
+            return;
+        }
+        // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
+        // closer to what the post-pass can tidy.
+        cost += r.dayOf[h] != r.dayOf[h - 1] || groupCell[h - 1][0] != 0 ? 0 : 1;
+        if (cost > found.passAbove) {
+            passOver(h, k);
+            return;
+        }
+        list(k);
+        const size_t clashed = r.conflicts.size();
+        forTypeAndDay(h);
+        for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += 2 * weightOf<Kept>(r.conflicts[i]);
+        if (found.cost >= 0 && cost > found.cost) return;
+        if (cost > 0 && r.inTabu(askedItem, h, Kept)) return;
+        if (cost < found.cost || found.cost < 0) {
+            found.cost = cost;
+            if (found.passing) found.passAbove = cost;
+            found.ties = 0;
+        }
+        if (r.below(++found.ties) == 0) {
+            found.slot = h;
+            found.conflicts = r.conflicts;
+        }
     }
 };
 
@@ -424,46 +511,10 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         const int u = r.unplaced[r.below(static_cast<int>(r.unplaced.size()))];
         const int x = r.lessons[u].item;
         r.weight[x] += 1;
-        int bestCost = -1, ties = 0;
-        int passAbove = std::numeric_limits<int>::max();  // with passOver: the best cost so far, none: the most
+        for (const int v : r.itemLessons[x]) r.lessonWeight[v] += 1;
         cells.ask(u);
-        for (const int h : r.slotsOf(x, kept)) {
-            if (!kept && cells.shut(h)) continue;
-            Cells::Clash clash = cells.groupClashAt(h);
-            // The cost is twice the weights displaced, plus 1 for a late slot. Every weight is at least 1: what the
-            // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over, and
-            // those of the group alone where the type has a classroom left (passing over draws nothing there).
-            if (cells.weightOf(clash) * 2 > passAbove && cells.typeRoomLeft(h)) continue;
-            cells.addTeacherAndRoom(h, clash);
-            int cost = cells.weightOf(clash) * 2;
-            if (cost > passAbove) {
-                cells.passOver(h, clash);
-                continue;
-            }
-            // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
-            // closer to what the post-pass can tidy.
-            cost += r.dayOf[h] != r.dayOf[h - 1] || cells.groupCell[h - 1][0] != 0 ? 0 : 1;
-            if (cost > passAbove) {
-                cells.passOver(h, clash);
-                continue;
-            }
-            cells.list(clash);
-            const size_t clashed = r.conflicts.size();
-            cells.forTypeAndDay(h);
-            for (size_t i = clashed; i < r.conflicts.size(); ++i)
-                cost += 2 * r.weight[r.lessons[r.conflicts[i]].item];
-            if (bestCost >= 0 && cost > bestCost) continue;
-            if (cost > 0 && r.inTabu(x, h, kept)) continue;
-            if (cost < bestCost || bestCost < 0) {
-                bestCost = cost;
-                if (passOver) passAbove = cost;
-                ties = 0;
-            }
-            if (r.below(++ties) == 0) {
-                best = h;
-                bestConflicts = r.conflicts;
-            }
-        }
+        const int bestCost =
+            kept ? cells.walk<true>(passOver, best, bestConflicts) : cells.walk<false>(passOver, best, bestConflicts);
         // Now and then a slot at random among those open to the lesson, so that the search leaves a valley.
         if (bestCost > 0 && r.below(50) == 0) {
             const int h = 1 + r.below(r.S);
