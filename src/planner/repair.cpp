@@ -21,6 +21,9 @@ namespace planner {
 struct Repair {
     struct Lesson {
         int item = 0, slot = 0, type = 0;  // type: the item's classroom type, which the slot walk asks of each clash
+        // Where the rows of its item's group, teacher, classroom (none: classroom 0's) and classroom type start in
+        // the (who, h) tables: placing, taking out and a step's walk find them here, not through the item.
+        int groupRow = 0, teacherRow = 0, roomRow = 0, typeRow = 0;
     };
     // The lessons that placing one lesson displaces, in the order found: at most the two of its group's slot, its
     // teacher's, its classroom's, one of its classroom type and one of its row on the day. A step finds such a list
@@ -49,7 +52,7 @@ struct Repair {
     std::vector<int> unplaced;                  // lessons without a slot
     std::vector<int> whereUnplaced;             // lesson → index in unplaced, -1 when placed
     std::vector<std::array<int, 2>> groupCell;  // (g, h): the lessons in the group's slot
-    std::vector<int> teacherCell, roomCell;     // (t, h), (a, h): the lesson there
+    std::vector<int> teacherCell, roomCell;     // (t, h), (a, h): the lesson there; classroom 0's row stays empty
     std::vector<char> groupShut, teacherShut, roomShut;
     // (type, h): the classrooms of the type free before the search, the lessons of the type there and where those
     // are listed, typeList[from .. from + used) in the order they came (the type pick draws in that order). The
@@ -91,11 +94,15 @@ struct Repair {
     std::vector<std::pair<quint64, quint64>> skipBy{{1, 0}};
     void skip(int n) {
         if (n == 0) return;
+        if (static_cast<int>(skipBy.size()) <= n) skipUpTo(n);
+        seed = seed * skipBy[n].first + skipBy[n].second;
+    }
+    // The steps of skipBy up to n, made once (out of line: passing over a slot skips, and stays short).
+    [[gnu::noinline]] void skipUpTo(int n) {
         while (static_cast<int>(skipBy.size()) <= n) {
             const auto [mul, add] = skipBy.back();
             skipBy.push_back({mul * kMul, add * kMul + kAdd});
         }
-        seed = seed * skipBy[n].first + skipBy[n].second;
     }
     size_t at(int who, int h) const { return static_cast<size_t>(who) * (S + 1) + h; }
 
@@ -205,7 +212,11 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
                 if (const int q = partnerPosition(g, x, p); q > 0) r->partner[x] = s.GroupItems(g, q);
             for (int k = 0; k < s.Items(ItemLeft, x); ++k) {
                 r->itemLessons[x].push_back(static_cast<int>(r->lessons.size()));
-                r->lessons.push_back({x, 0, s.Items(ItemType, x)});
+                const int type = s.Items(ItemType, x);
+                r->lessons.push_back({x, 0, type, static_cast<int>(r->at(s.Items(ItemGroup, x), 0)),
+                                      static_cast<int>(r->at(s.Items(ItemTeacher, x), 0)),
+                                      static_cast<int>(r->at(s.Items(ItemRoom, x), 0)),
+                                      static_cast<int>(r->at(type, 0))});
             }
         }
     // A whole-group lesson never shares its slot; without any partner, only a subgroup-1 item and its partner do.
@@ -235,37 +246,37 @@ struct Cells {
     int& count(int x, int d) { return r.dayCount[static_cast<size_t>(x) * (r.D + 1) + d]; }
 
     void put(int u, int h) {
-        const int x = r.lessons[u].item, g = s.Items(ItemGroup, x), t = s.Items(ItemTeacher, x),
-                  a = s.Items(ItemRoom, x), ty = s.Items(ItemType, x);
-        auto& cell = r.groupCell[r.at(g, h)];
+        Repair::Lesson& l = r.lessons[u];
+        auto& cell = r.groupCell[l.groupRow + h];
         (cell[0] == 0 ? cell[0] : cell[1]) = u;
-        r.teacherCell[r.at(t, h)] = u;
-        if (a > 0) r.roomCell[r.at(a, h)] = u;
-        auto& of = r.typeAt[r.at(ty, h)];
+        r.teacherCell[l.teacherRow + h] = u;
+        if (l.roomRow > 0) r.roomCell[l.roomRow + h] = u;
+        auto& of = r.typeAt[l.typeRow + h];
         r.typeList[of.from + of.used++] = u;
-        count(x, day(h)) += 1;
-        r.lessons[u].slot = h;
+        count(l.item, day(h)) += 1;
+        l.slot = h;
         markPlaced(r, u);
     }
     void take(int u) {
-        const int h = r.lessons[u].slot, x = r.lessons[u].item, g = s.Items(ItemGroup, x), t = s.Items(ItemTeacher, x),
-                  a = s.Items(ItemRoom, x), ty = s.Items(ItemType, x);
-        auto& cell = r.groupCell[r.at(g, h)];
+        Repair::Lesson& l = r.lessons[u];
+        const int h = l.slot;
+        auto& cell = r.groupCell[l.groupRow + h];
         if (cell[0] == u) {
             cell[0] = cell[1];
             cell[1] = 0;
         } else {
             cell[1] = 0;
         }
-        r.teacherCell[r.at(t, h)] = 0;
-        if (a > 0) r.roomCell[r.at(a, h)] = 0;
-        auto& of = r.typeAt[r.at(ty, h)];
+        r.teacherCell[l.teacherRow + h] = 0;
+        if (l.roomRow > 0) r.roomCell[l.roomRow + h] = 0;
+        auto& of = r.typeAt[l.typeRow + h];
         int* const list = r.typeList.data() + of.from;
-        int* const gone = std::find(list, list + of.used, u);
-        std::copy(gone + 1, list + of.used, gone);
+        int at = 0;
+        while (list[at] != u) ++at;
+        for (; at + 1 < of.used; ++at) list[at] = list[at + 1];
         of.used -= 1;
-        count(x, day(h)) -= 1;
-        r.lessons[u].slot = 0;
+        count(l.item, day(h)) -= 1;
+        l.slot = 0;
         markUnplaced(r, u);
     }
 
@@ -278,7 +289,8 @@ struct Cells {
 
     // The lesson displaced() last asked about, its item's fields and the rows of its group, teacher, classroom and
     // type across the slots: a step asks about one lesson at every slot. The tables are made once, at the start.
-    int asked = 0, askedItem = 0, askedGroup = 0, askedTeacher = 0, askedRoom = 0, askedType = 0, askedDayCap = 0;
+    int asked = 0, askedItem = 0, askedType = 0, askedDayCap = 0;
+    bool askedRoom = false;    // whether its item has a classroom of its own
     bool askedMayPair = true;  // false: pair() is false whoever is in its group's slot
     const char *groupShut = nullptr, *teacherShut = nullptr, *roomShut = nullptr;
     const int *teacherCell = nullptr, *roomCell = nullptr;
@@ -298,27 +310,26 @@ struct Cells {
     void ask(int u) {
         if (u != asked) {
             asked = u;
-            askedItem = r.lessons[u].item;
-            askedGroup = s.Items(ItemGroup, askedItem);
-            askedTeacher = s.Items(ItemTeacher, askedItem);
-            askedRoom = s.Items(ItemRoom, askedItem);
-            askedType = s.Items(ItemType, askedItem);
+            const Repair::Lesson& l = r.lessons[u];
+            askedItem = l.item;
+            askedRoom = l.roomRow > 0;  // classroom 0's row comes first
+            askedType = l.type;
             askedDayCap = s.ItemDay(askedItem, 0);
             askedMayPair = !kept || r.mayPair[askedItem];
-            groupShut = &r.groupShut[r.at(askedGroup, 0)];
-            groupCell = &r.groupCell[r.at(askedGroup, 0)];
-            teacherShut = &r.teacherShut[r.at(askedTeacher, 0)];
-            teacherCell = &r.teacherCell[r.at(askedTeacher, 0)];
-            roomShut = askedRoom > 0 ? &r.roomShut[r.at(askedRoom, 0)] : nullptr;
-            roomCell = askedRoom > 0 ? &r.roomCell[r.at(askedRoom, 0)] : nullptr;
-            typeAt = &r.typeAt[r.at(askedType, 0)];
+            groupShut = &r.groupShut[l.groupRow];
+            groupCell = &r.groupCell[l.groupRow];
+            teacherShut = &r.teacherShut[l.teacherRow];
+            teacherCell = &r.teacherCell[l.teacherRow];
+            roomShut = askedRoom ? &r.roomShut[l.roomRow] : nullptr;
+            roomCell = &r.roomCell[l.roomRow];  // without a classroom of its own, the empty row
+            typeAt = &r.typeAt[l.typeRow];
         }
     }
 
     // Whether h is shut for the lesson asked about (see openTo()).
     bool shut(int h) const {
         if (groupShut[h] || teacherShut[h] || typeAt[h].cap <= 0) return true;
-        if (askedRoom > 0 && roomShut[h]) return true;
+        if (askedRoom && roomShut[h]) return true;
         return askedDayCap <= 0;
     }
 
@@ -337,7 +348,7 @@ struct Cells {
         }
         k.teacher = teacherCell[h];
         if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
-        k.room = askedRoom > 0 ? roomCell[h] : 0;
+        k.room = roomCell[h];
         if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
         return k;
     }
@@ -382,8 +393,9 @@ struct Cells {
     }
 
     // A slot whose clashes alone cost more than the best one so far is passed over; the type pick's draws are
-    // made all the same, so that every later draw is the one it would have been.
-    void passOver(int h, const Clash& k) {
+    // made all the same, so that every later draw is the one it would have been. Out of line: the walk's loop
+    // keeps its registers.
+    [[gnu::noinline]] void passOver(int h, const Clash k) {
         if (!typeRoomLeft(h)) r.skip(typeDraws(h, ofType(k)));
     }
 
@@ -428,7 +440,8 @@ struct Cells {
     // Builder::repairKept_): the cheapest slot into `best` and what it displaces into `bestConflicts`, ties drawn at
     // random as they come; its cost, -1 when no slot is open to it. With `passing` a slot that cannot beat or tie
     // the best so far is passed over, drawing what its type pick would have drawn.
-    template <bool Kept>
+    // `MayPair` is the asked lesson's askedMayPair: false, whoever is in its group's slot is in its way.
+    template <bool Kept, bool MayPair>
     int walk(bool passing, int& best, Repair::Displaced& bestConflicts) {
         Found found{.slot = best, .conflicts = bestConflicts, .passing = passing};
         const int x = askedItem;
@@ -437,15 +450,15 @@ struct Cells {
         const std::array<int, 2>* const groupRow = groupCell;
         const int *const teacherRow = teacherCell, *const roomRow = roomCell;
         const Repair::TypeAt* const typeRow = typeAt;
-        const bool mayPair = askedMayPair;
         const int* const lessonWeight = r.lessonWeight.data();
         const auto weightOf = [&](int v) { return Kept ? lessonWeight[v] : r.weight[r.lessons[v].item]; };
         for (const int h : r.slotsOf(x, Kept)) {
             if (!Kept && shut(h)) continue;
             // The lessons in the way of the group, the teacher and the classroom, each once (see Clash).
+            // A group's second lesson is beside a first one, so an empty slot is (0, 0).
             Clash k;
             const std::array<int, 2> cell = groupRow[h];
-            if (cell[0] != 0 && (cell[1] != 0 || !mayPair || !pair(x, r.lessons[cell[0]].item))) {
+            if (!MayPair || (cell[0] != 0 && (cell[1] != 0 || !pair(x, r.lessons[cell[0]].item)))) {
                 k.group0 = cell[0];
                 k.group1 = cell[1];
             }
@@ -457,23 +470,22 @@ struct Cells {
             if (weights * 2 > found.passAbove && roomLeft) continue;
             k.teacher = teacherRow[h];
             if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
-            k.room = roomRow != nullptr ? roomRow[h] : 0;
+            k.room = roomRow[h];
             if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
             weights += weightOf(k.teacher) + weightOf(k.room);
-            if (weights * 2 > found.passAbove && roomLeft) continue;
+            if (weights * 2 > found.passAbove) {
+                if (!roomLeft) passOver(h, k);
+                continue;
+            }
             weigh<Kept>(h, k, weights * 2, found);
         }
         return found.cost;
     }
 
-    // The rest of a step's walk at slot h, whose clashes k cost `cost`: passed over, or weighed in full and drawn
-    // among the ties.
+    // The rest of a step's walk at slot h, whose clashes k cost `cost`, no more than the best so far: passed over,
+    // or weighed in full and drawn among the ties.
     template <bool Kept>
     [[gnu::noinline]] void weigh(int h, const Clash k, int cost, Found& found) {
-        if (cost > found.passAbove) {
-            passOver(h, k);
-            return;
-        }
         // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
         // closer to what the post-pass can tidy.
         cost += r.dayOf[h] != r.dayOf[h - 1] || groupCell[h - 1][0] != 0 ? 0 : 1;
@@ -513,8 +525,9 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         r.weight[x] += 1;
         for (const int v : r.itemLessons[x]) r.lessonWeight[v] += 1;
         cells.ask(u);
-        const int bestCost =
-            kept ? cells.walk<true>(passOver, best, bestConflicts) : cells.walk<false>(passOver, best, bestConflicts);
+        const int bestCost = !kept                ? cells.walk<false, true>(passOver, best, bestConflicts)
+                             : cells.askedMayPair ? cells.walk<true, true>(passOver, best, bestConflicts)
+                                                  : cells.walk<true, false>(passOver, best, bestConflicts);
         // Now and then a slot at random among those open to the lesson, so that the search leaves a valley.
         if (bestCost > 0 && r.below(50) == 0) {
             const int h = 1 + r.below(r.S);
