@@ -54,15 +54,15 @@ struct Repair {
     std::vector<std::array<int, 2>> groupCell;  // (g, h): the lessons in the group's slot
     std::vector<int> teacherCell, roomCell;     // (t, h), (a, h): the lesson there; classroom 0's row stays empty
     std::vector<char> groupShut, teacherShut, roomShut;
-    // (type, h): the classrooms of the type free before the search, the lessons of the type there and where those
-    // are listed, typeList[from .. from + used) in the order they came (the type pick draws in that order). The
-    // state never holds more lessons of a type at a slot than its classrooms, so each list has room for `cap`: a
-    // step reads the count beside the cap, and a lesson taken out closes its gap within its own few places.
+    // (type, h): the classrooms of the type free before the search, how many lessons of the type are there, and
+    // the first and last of them in the order they came (0 none), which the type pick draws in; typeNext and
+    // typePrev chain them, lesson by lesson. A step reads the count beside the cap; a lesson comes at the end and
+    // leaves its place without moving the others.
     struct TypeAt {
-        int cap = 0, used = 0, from = 0;
+        int cap = 0, used = 0, first = 0, last = 0;
     };
     std::vector<TypeAt> typeAt;
-    std::vector<int> typeList;
+    std::vector<int> typeNext, typePrev;
     std::vector<int> dayCount;                  // (x, d)
     std::vector<std::vector<int>> itemLessons;  // x → its lessons
     std::vector<int> partner, position;         // x → its parallel partner's item (0 none), its list position
@@ -195,12 +195,6 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
             r->roomShut[r->at(a, h)] = s.RoomOpen(a, h) == 0 || s.RoomSlot(a, h) != 0;
         for (int t = 1; t <= s.TypeCount; ++t) r->typeAt[r->at(t, h)].cap = std::max(s.TypeFreeRooms(t, h), 0);
     }
-    int listed = 0;
-    for (Repair::TypeAt& at : r->typeAt) {
-        at.from = listed;
-        listed += at.cap;
-    }
-    r->typeList.assign(listed, 0);
     for (int x = 1; x <= s.ItemCount; ++x)
         for (int d = 1; d <= D; ++d) r->dayCount[static_cast<size_t>(x) * (D + 1) + d] = s.ItemDay(x, d);
     r->lessons.push_back({});
@@ -225,6 +219,8 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
         if (anyPartner_ ? s.Items(ItemSubgroup, x) != 0 : r->partner[x] != 0) r->mayPair[x] = 1;
         if (!anyPartner_ && r->partner[x] != 0) r->mayPair[r->partner[x]] = 1;
     }
+    r->typeNext.assign(r->lessons.size(), 0);
+    r->typePrev.assign(r->lessons.size(), 0);
     r->lessonWeight.assign(r->lessons.size(), 1);
     r->lessonWeight[0] = 0;
     r->whereUnplaced.assign(r->lessons.size(), -1);
@@ -252,7 +248,11 @@ struct Cells {
         r.teacherCell[l.teacherRow + h] = u;
         if (l.roomRow > 0) r.roomCell[l.roomRow + h] = u;
         auto& of = r.typeAt[l.typeRow + h];
-        r.typeList[of.from + of.used++] = u;
+        r.typePrev[u] = of.last;
+        r.typeNext[u] = 0;
+        (of.last != 0 ? r.typeNext[of.last] : of.first) = u;
+        of.last = u;
+        of.used += 1;
         count(l.item, day(h)) += 1;
         l.slot = h;
         markPlaced(r, u);
@@ -270,10 +270,9 @@ struct Cells {
         r.teacherCell[l.teacherRow + h] = 0;
         if (l.roomRow > 0) r.roomCell[l.roomRow + h] = 0;
         auto& of = r.typeAt[l.typeRow + h];
-        int* const list = r.typeList.data() + of.from;
-        int at = 0;
-        while (list[at] != u) ++at;
-        for (; at + 1 < of.used; ++at) list[at] = list[at + 1];
+        const int before = r.typePrev[u], after = r.typeNext[u];
+        (before != 0 ? r.typeNext[before] : of.first) = after;
+        (after != 0 ? r.typePrev[after] : of.last) = before;
         of.used -= 1;
         count(l.item, day(h)) -= 1;
         l.slot = 0;
@@ -407,8 +406,7 @@ struct Cells {
         // A classroom of the type: when none is left besides those freed already, one more lesson of it goes.
         if (typeDraws(h) > 0) {
             int pick = 0, seen = 0;
-            const Repair::TypeAt& of = r.typeAt[r.at(ty, h)];
-            for (const int v : std::span<const int>(r.typeList.data() + of.from, of.used))
+            for (int v = r.typeAt[r.at(ty, h)].first; v != 0; v = r.typeNext[v])
                 if (!c.has(v) && r.below(++seen) == 0) pick = v;
             c.add(pick);
         }
