@@ -111,9 +111,8 @@ struct Repair {
         if (!open) return everySlot;
         return std::span<const int>(openSlots).subspan(openFrom[x], openFrom[x + 1] - openFrom[x]);
     }
-    // Whether (x, h) is on the tabu list: by its count, or (`counted` false) by reading the list.
-    bool inTabu(int x, int h, bool counted) const {
-        if (counted) return tabuHeld[at(x, h)] != 0;
+    // Whether (x, h) is on the tabu list, by reading the list; a step reads its count in tabuHeld instead.
+    bool listedTabu(int x, int h) const {
         return std::find(tabu.begin(), tabu.end(), std::make_pair(x, h)) != tabu.end();
     }
     void pushTabu(int x, int h) {
@@ -295,6 +294,8 @@ struct Cells {
     const int *teacherCell = nullptr, *roomCell = nullptr;
     const std::array<int, 2>* groupCell = nullptr;
     const Repair::TypeAt* typeAt = nullptr;
+    const int* askedDays = nullptr;            // its item's lessons on each day
+    const unsigned char* askedTabu = nullptr;  // its item's tabu counts, slot by slot
 
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
     bool displaced(int u, int h) {
@@ -322,6 +323,8 @@ struct Cells {
             roomShut = askedRoom ? &r.roomShut[l.roomRow] : nullptr;
             roomCell = &r.roomCell[l.roomRow];  // without a classroom of its own, the empty row
             typeAt = &r.typeAt[l.typeRow];
+            askedDays = &count(askedItem, 0);
+            askedTabu = &r.tabuHeld[r.at(askedItem, 0)];
         }
     }
 
@@ -412,10 +415,11 @@ struct Cells {
         }
         // The row's cap on the day: one of its lessons there goes. What goes already only lowers the count, so
         // below the cap it needs no reading.
+        // Everything listed so far is at h, so on the day.
         const int d = day(h);
-        int onDay = count(x, d);
+        int onDay = askedDays[d];
         if (onDay < askedDayCap) return;
-        for (const int v : c) onDay -= r.lessons[v].item == x && day(r.lessons[v].slot) == d;
+        for (const int v : c) onDay -= r.lessons[v].item == x;
         if (onDay >= askedDayCap)
             for (const int v : r.itemLessons[x])
                 if (r.lessons[v].slot != 0 && day(r.lessons[v].slot) == d && !c.has(v)) {
@@ -496,7 +500,7 @@ struct Cells {
         forTypeAndDay(h);
         for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += 2 * weightOf<Kept>(r.conflicts[i]);
         if (found.cost >= 0 && cost > found.cost) return;
-        if (cost > 0 && r.inTabu(askedItem, h, Kept)) return;
+        if (cost > 0 && (Kept ? askedTabu[h] != 0 : r.listedTabu(askedItem, h))) return;
         if (cost < found.cost || found.cost < 0) {
             found.cost = cost;
             if (found.passing) found.passAbove = cost;
