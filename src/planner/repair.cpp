@@ -63,6 +63,10 @@ struct Repair {
     };
     std::vector<TypeAt> typeAt;
     std::vector<int> typeNext, typePrev;
+    // u → when it was last placed, counting every placing: the lessons of a type at a slot in the order they came
+    // are those there by this count (for a test to compare with the chain, see Builder::repairKept_).
+    std::vector<qint64> cameAt;
+    qint64 placings = 0;
     std::vector<int> dayCount;                  // (x, d)
     std::vector<std::vector<int>> itemLessons;  // x → its lessons
     std::vector<int> partner, position;         // x → its parallel partner's item (0 none), its list position
@@ -218,6 +222,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
         if (anyPartner_ ? s.Items(ItemSubgroup, x) != 0 : r->partner[x] != 0) r->mayPair[x] = 1;
         if (!anyPartner_ && r->partner[x] != 0) r->mayPair[r->partner[x]] = 1;
     }
+    r->cameAt.assign(r->lessons.size(), 0);
     r->typeNext.assign(r->lessons.size(), 0);
     r->typePrev.assign(r->lessons.size(), 0);
     r->lessonWeight.assign(r->lessons.size(), 1);
@@ -252,6 +257,7 @@ struct Cells {
         (of.last != 0 ? r.typeNext[of.last] : of.first) = u;
         of.last = u;
         of.used += 1;
+        r.cameAt[u] = ++r.placings;
         count(l.item, day(h)) += 1;
         l.slot = h;
         markPlaced(r, u);
@@ -302,7 +308,11 @@ struct Cells {
         ask(u);
         if (shut(h)) return false;
         clashes(h);
-        forTypeAndDay(h);
+        if (kept) {
+            forTypeAndDay<true>(h);
+        } else {
+            forTypeAndDay<false>(h);
+        }
         return true;
     }
 
@@ -380,46 +390,87 @@ struct Cells {
     // The lessons of the asked lesson's classroom type at h that the type pick would draw among (those of the
     // clashes, `freed`, not counted), when the type has no classroom left for it; 0 when it has one. Every lesson
     // of the clashes is at h, so those of the type among them are those the pick passes over.
+    // The lessons of the asked lesson's type at h in the order they came, found among all the lessons and put in
+    // that order (`kept` false; the kept form follows their chain). Out of line, as what follows from it.
+    [[gnu::noinline]] std::vector<int> typeLessonsFound(int h) const {
+        std::vector<int> there;
+        for (int v = 1; v < static_cast<int>(r.lessons.size()); ++v)
+            if (r.lessons[v].slot == h && r.lessons[v].type == askedType) there.push_back(v);
+        std::sort(there.begin(), there.end(), [this](int v, int w) { return r.cameAt[v] < r.cameAt[w]; });
+        return there;
+    }
+    [[gnu::noinline]] int typeUsedFound(int h) const { return static_cast<int>(typeLessonsFound(h).size()); }
+    // How many there are: the count kept beside the cap, or (`kept` false) as many as are found.
+    template <bool Kept>
+    int typeUsed(int h) const {
+        if constexpr (Kept) return typeAt[h].used;
+        return typeUsedFound(h);
+    }
+
+    template <bool Kept>
     int typeDraws(int h, int freed) const {
-        const int there = typeAt[h].used, cap = typeAt[h].cap;
+        const int there = typeUsed<Kept>(h), cap = typeAt[h].cap;
         const int draws = there - freed;
         return draws >= cap ? draws : 0;
     }
     // Fewer lessons of the type at h than its classrooms: one is left whatever the clashes free.
-    bool typeRoomLeft(int h) const { return typeAt[h].used < typeAt[h].cap; }
+    template <bool Kept>
+    bool typeRoomLeft(int h) const {
+        return typeUsed<Kept>(h) < typeAt[h].cap;
+    }
+    template <bool Kept>
     int typeDraws(int h) const {
-        if (typeRoomLeft(h)) return 0;
+        if (typeRoomLeft<Kept>(h)) return 0;
         int freed = 0;
         for (const int v : r.conflicts) freed += r.lessons[v].type == askedType;
-        return typeDraws(h, freed);
+        return typeDraws<Kept>(h, freed);
     }
 
     // A slot whose clashes alone cost more than the best one so far is passed over; the type pick's draws are
     // made all the same, so that every later draw is the one it would have been. Out of line: the walk's loop
     // keeps its registers.
+    template <bool Kept>
     [[gnu::noinline]] void passOver(int h, const Clash k) {
-        if (!typeRoomLeft(h)) r.skip(typeDraws(h, ofType(k)));
+        if (!typeRoomLeft<Kept>(h)) r.skip(typeDraws<Kept>(h, ofType(k)));
+    }
+
+    // The type pick among the lessons found there (`kept` false).
+    [[gnu::noinline]] int typePickFound(int h) {
+        int pick = 0, seen = 0;
+        for (const int v : typeLessonsFound(h))
+            if (!r.conflicts.has(v) && r.below(++seen) == 0) pick = v;
+        return pick;
     }
 
     // The rest of displaced() after clashes(): a lesson of u's classroom type when the type has no classroom left,
     // and one of u's row on the day when its cap is reached.
+    template <bool Kept>
     void forTypeAndDay(int h) {
-        const int x = askedItem, ty = askedType;
+        const int x = askedItem;
         auto& c = r.conflicts;
         // A classroom of the type: when none is left besides those freed already, one more lesson of it goes.
-        if (typeDraws(h) > 0) {
-            int pick = 0, seen = 0;
-            for (int v = r.typeAt[r.at(ty, h)].first; v != 0; v = r.typeNext[v])
-                if (!c.has(v) && r.below(++seen) == 0) pick = v;
+        if (typeDraws<Kept>(h) > 0) {
+            int pick = 0;
+            if constexpr (Kept) {
+                int seen = 0;
+                for (int v = typeAt[h].first; v != 0; v = r.typeNext[v])
+                    if (!c.has(v) && r.below(++seen) == 0) pick = v;
+            } else {
+                pick = typePickFound(h);
+            }
             c.add(pick);
         }
-        // The row's cap on the day: one of its lessons there goes. What goes already only lowers the count, so
-        // below the cap it needs no reading.
-        // Everything listed so far is at h, so on the day.
+        // The row's cap on the day: one of its lessons there goes. Those going already are not counted; they are
+        // all at h, so on the day, and below the cap their count needs no reading (`kept` false: each one's day is
+        // read and compared).
         const int d = day(h);
         int onDay = askedDays[d];
-        if (onDay < askedDayCap) return;
-        for (const int v : c) onDay -= r.lessons[v].item == x;
+        if constexpr (Kept) {
+            if (onDay < askedDayCap) return;
+            for (const int v : c) onDay -= r.lessons[v].item == x;
+        } else {
+            for (const int v : c) onDay -= r.lessons[v].item == x && day(r.lessons[v].slot) == d;
+        }
         if (onDay >= askedDayCap)
             for (const int v : r.itemLessons[x])
                 if (r.lessons[v].slot != 0 && day(r.lessons[v].slot) == d && !c.has(v)) {
@@ -468,7 +519,7 @@ struct Cells {
             // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over, and
             // those of the group alone where the type has a classroom left (passing over draws nothing there).
             int weights = weightOf(k.group0) + weightOf(k.group1);
-            const bool roomLeft = typeRow[h].used < typeRow[h].cap;
+            const bool roomLeft = (Kept ? typeRow[h].used : typeUsedFound(h)) < typeRow[h].cap;
             if (weights * 2 > found.passAbove && roomLeft) continue;
             k.teacher = teacherRow[h];
             if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
@@ -476,7 +527,7 @@ struct Cells {
             if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
             weights += weightOf(k.teacher) + weightOf(k.room);
             if (weights * 2 > found.passAbove) {
-                if (!roomLeft) passOver(h, k);
+                if (!roomLeft) passOver<Kept>(h, k);
                 continue;
             }
             weigh<Kept>(h, k, weights * 2, found);
@@ -492,12 +543,12 @@ struct Cells {
         // closer to what the post-pass can tidy.
         cost += r.dayOf[h] != r.dayOf[h - 1] || groupCell[h - 1][0] != 0 ? 0 : 1;
         if (cost > found.passAbove) {
-            passOver(h, k);
+            passOver<Kept>(h, k);
             return;
         }
         list(k);
         const size_t clashed = r.conflicts.size();
-        forTypeAndDay(h);
+        forTypeAndDay<Kept>(h);
         for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += 2 * weightOf<Kept>(r.conflicts[i]);
         if (found.cost >= 0 && cost > found.cost) return;
         if (cost > 0 && (Kept ? askedTabu[h] != 0 : r.listedTabu(askedItem, h))) return;

@@ -321,12 +321,14 @@ struct StepNotingBuilder : OpenRepair {
 
 // A repair step walks only the slots its lesson's item may take at all, listed when the repair starts, reads the
 // tabu list by a count per (item, slot), asks whether a lesson may share its group's slot only of an item that may
-// share one at all, and reads the weights of the lessons in the way where they are kept per lesson. Its steps are
-// those that ask every slot, read the list, ask every time and read each weight through the lesson's item: step by
-// step the same lesson drawn, put in the same slot, the same lessons making way, over whole repair searches on
-// institutions with bans, a classroom type that runs out, classrooms of their own, mandatory classrooms banned at a
-// slot where their type has others, teachers shared across many groups, and subgroups side by side (any further
-// subgroup beside the first, or only its partner).
+// share one at all, reads the weights of the lessons in the way where they are kept per lesson, the lessons of a
+// classroom type at a slot from the chain and count kept of them, and its row's lessons on the day only where they
+// reach the cap. Its steps are those that ask every slot, read the list, ask every time, read each weight through the
+// lesson's item, find the type's lessons among all the lessons in the order they were placed and count the day's
+// lessons always: step by step the same lesson drawn, put in the same slot, the same lessons making way, over whole
+// repair searches on institutions with bans, a classroom type that runs out, classrooms of their own, mandatory
+// classrooms banned at a slot where their type has others, teachers shared across many groups, and subgroups side
+// by side (any further subgroup beside the first, or only its partner).
 TEST_F(Shapes, TheRepairWalkingTheOpenSlotsTakesTheStepsOfEverySlotAsked) {
     const struct Case {
         Kind kind;
