@@ -383,9 +383,12 @@ protected:
     // lessons are counted in full (for a test to compare).
     bool repairPassOver_ = true;
     // A step walks only the slots its lesson's item may take at all, listed when the repair starts, reads the tabu
-    // list by a count kept per (item, slot) and asks whether a lesson may share its group's slot only of an item
-    // that may share one at all; false: every slot is asked, the list read and the question asked (for a test to
-    // compare).
+    // list by a count kept per (item, slot), asks whether a lesson may share its group's slot only of an item that
+    // may share one at all, reads each lesson's weight where it is kept beside the lesson, the lessons of a classroom
+    // type at a slot from their chain and count, and the day's lessons of its row only where they reach the cap;
+    // false: every slot is asked, the list read, the question asked, each weight read through the lesson's item, the
+    // type's lessons found among all the lessons in the order they were placed, and the day's lessons counted
+    // always (for a test to compare).
     bool repairKept_ = true;
     // Called by the repair after each step with the lesson it drew, the slot it put it in (0: none open to it) and
     // the lessons that made way there: for a test to compare steps.

@@ -21,6 +21,9 @@ namespace planner {
 struct Repair {
     struct Lesson {
         int item = 0, slot = 0, type = 0;  // type: the item's classroom type, which the slot walk asks of each clash
+        // Where the rows of its item's group, teacher, classroom (none: classroom 0's) and classroom type start in
+        // the (who, h) tables: placing, taking out and a step's walk find them here, not through the item.
+        int groupRow = 0, teacherRow = 0, roomRow = 0, typeRow = 0;
     };
     // The lessons that placing one lesson displaces, in the order found: at most the two of its group's slot, its
     // teacher's, its classroom's, one of its classroom type and one of its row on the day. A step finds such a list
@@ -49,15 +52,29 @@ struct Repair {
     std::vector<int> unplaced;                  // lessons without a slot
     std::vector<int> whereUnplaced;             // lesson → index in unplaced, -1 when placed
     std::vector<std::array<int, 2>> groupCell;  // (g, h): the lessons in the group's slot
-    std::vector<int> teacherCell, roomCell;     // (t, h), (a, h): the lesson there
+    std::vector<int> teacherCell, roomCell;     // (t, h), (a, h): the lesson there; classroom 0's row stays empty
     std::vector<char> groupShut, teacherShut, roomShut;
-    std::vector<int> typeCap;                   // (type, h): classrooms of the type free before the search
-    std::vector<std::vector<int>> typeLessons;  // (type, h): lessons of the type there
+    // (type, h): the classrooms of the type free before the search, how many lessons of the type are there, and
+    // the first and last of them in the order they came (0 none), which the type pick draws in; typeNext and
+    // typePrev chain them, lesson by lesson. A step reads the count beside the cap; a lesson comes at the end and
+    // leaves its place without moving the others.
+    struct TypeAt {
+        int cap = 0, used = 0, first = 0, last = 0;
+    };
+    std::vector<TypeAt> typeAt;
+    std::vector<int> typeNext, typePrev;
+    // u → when it was last placed, counting every placing: the lessons of a type at a slot in the order they came
+    // are those there by this count (for a test to compare with the chain, see Builder::repairKept_).
+    std::vector<qint64> cameAt;
+    qint64 placings = 0;
     std::vector<int> dayCount;                  // (x, d)
     std::vector<std::vector<int>> itemLessons;  // x → its lessons
     std::vector<int> partner, position;         // x → its parallel partner's item (0 none), its list position
     std::vector<char> mayPair;                  // x → whether a lesson of it may share a group's slot at all
     std::vector<int> weight;                    // x → how often a lesson of it waited to be placed
+    // u → its item's weight (0: lesson 0, none), raised with it: a step weighs the lessons at every slot it walks,
+    // and reads each one's weight here, not through its item.
+    std::vector<int> lessonWeight;
     std::vector<std::pair<int, int>> tabu;      // recent (lesson's item, slot) choices that displaced others
     size_t tabuNext = 0;
     std::vector<unsigned char> tabuHeld;        // (x, h): how many entries of the tabu list hold it
@@ -81,11 +98,15 @@ struct Repair {
     std::vector<std::pair<quint64, quint64>> skipBy{{1, 0}};
     void skip(int n) {
         if (n == 0) return;
+        if (static_cast<int>(skipBy.size()) <= n) skipUpTo(n);
+        seed = seed * skipBy[n].first + skipBy[n].second;
+    }
+    // The steps of skipBy up to n, made once (out of line: passing over a slot skips, and stays short).
+    [[gnu::noinline]] void skipUpTo(int n) {
         while (static_cast<int>(skipBy.size()) <= n) {
             const auto [mul, add] = skipBy.back();
             skipBy.push_back({mul * kMul, add * kMul + kAdd});
         }
-        seed = seed * skipBy[n].first + skipBy[n].second;
     }
     size_t at(int who, int h) const { return static_cast<size_t>(who) * (S + 1) + h; }
 
@@ -94,9 +115,8 @@ struct Repair {
         if (!open) return everySlot;
         return std::span<const int>(openSlots).subspan(openFrom[x], openFrom[x + 1] - openFrom[x]);
     }
-    // Whether (x, h) is on the tabu list: by its count, or (`counted` false) by reading the list.
-    bool inTabu(int x, int h, bool counted) const {
-        if (counted) return tabuHeld[at(x, h)] != 0;
+    // Whether (x, h) is on the tabu list, by reading the list; a step reads its count in tabuHeld instead.
+    bool listedTabu(int x, int h) const {
         return std::find(tabu.begin(), tabu.end(), std::make_pair(x, h)) != tabu.end();
     }
     void pushTabu(int x, int h) {
@@ -126,7 +146,8 @@ void markPlaced(Repair& r, int u) {
 bool openTo(const Repair& r, const WorkData& s, int x, int h) {
     const int a = s.Items(ItemRoom, x);
     return !r.groupShut[r.at(s.Items(ItemGroup, x), h)] && !r.teacherShut[r.at(s.Items(ItemTeacher, x), h)] &&
-           r.typeCap[r.at(s.Items(ItemType, x), h)] > 0 && (a == 0 || !r.roomShut[r.at(a, h)]) && s.ItemDay(x, 0) > 0;
+           r.typeAt[r.at(s.Items(ItemType, x), h)].cap > 0 && (a == 0 || !r.roomShut[r.at(a, h)]) &&
+           s.ItemDay(x, 0) > 0;
 }
 
 // Lists the slots open to each item that has lessons to place.
@@ -160,8 +181,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
     r->groupShut.assign(r->groupCell.size(), 1);
     r->teacherShut.assign(r->teacherCell.size(), 1);
     r->roomShut.assign(r->roomCell.size(), 1);
-    r->typeCap.assign(static_cast<size_t>(s.TypeCount + 1) * (S + 1), 0);
-    r->typeLessons.assign(r->typeCap.size(), {});
+    r->typeAt.assign(static_cast<size_t>(s.TypeCount + 1) * (S + 1), {});
     r->dayCount.assign(static_cast<size_t>(s.ItemCount + 1) * (D + 1), 0);
     r->itemLessons.assign(s.ItemCount + 1, {});
     r->partner.assign(s.ItemCount + 1, 0);
@@ -176,7 +196,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
             r->teacherShut[r->at(t, h)] = s.TeacherOpen(t, h) == 0 || s.TeacherSlot(t, h) != 0;
         for (int a = 1; a <= s.RoomCount; ++a)
             r->roomShut[r->at(a, h)] = s.RoomOpen(a, h) == 0 || s.RoomSlot(a, h) != 0;
-        for (int t = 1; t <= s.TypeCount; ++t) r->typeCap[r->at(t, h)] = std::max(s.TypeFreeRooms(t, h), 0);
+        for (int t = 1; t <= s.TypeCount; ++t) r->typeAt[r->at(t, h)].cap = std::max(s.TypeFreeRooms(t, h), 0);
     }
     for (int x = 1; x <= s.ItemCount; ++x)
         for (int d = 1; d <= D; ++d) r->dayCount[static_cast<size_t>(x) * (D + 1) + d] = s.ItemDay(x, d);
@@ -189,7 +209,11 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
                 if (const int q = partnerPosition(g, x, p); q > 0) r->partner[x] = s.GroupItems(g, q);
             for (int k = 0; k < s.Items(ItemLeft, x); ++k) {
                 r->itemLessons[x].push_back(static_cast<int>(r->lessons.size()));
-                r->lessons.push_back({x, 0, s.Items(ItemType, x)});
+                const int type = s.Items(ItemType, x);
+                r->lessons.push_back({x, 0, type, static_cast<int>(r->at(s.Items(ItemGroup, x), 0)),
+                                      static_cast<int>(r->at(s.Items(ItemTeacher, x), 0)),
+                                      static_cast<int>(r->at(s.Items(ItemRoom, x), 0)),
+                                      static_cast<int>(r->at(type, 0))});
             }
         }
     // A whole-group lesson never shares its slot; without any partner, only a subgroup-1 item and its partner do.
@@ -198,6 +222,11 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
         if (anyPartner_ ? s.Items(ItemSubgroup, x) != 0 : r->partner[x] != 0) r->mayPair[x] = 1;
         if (!anyPartner_ && r->partner[x] != 0) r->mayPair[r->partner[x]] = 1;
     }
+    r->cameAt.assign(r->lessons.size(), 0);
+    r->typeNext.assign(r->lessons.size(), 0);
+    r->typePrev.assign(r->lessons.size(), 0);
+    r->lessonWeight.assign(r->lessons.size(), 1);
+    r->lessonWeight[0] = 0;
     r->whereUnplaced.assign(r->lessons.size(), -1);
     for (int u = 1; u < static_cast<int>(r->lessons.size()); ++u) markUnplaced(*r, u);
     r->tabu.assign(16, {0, 0});
@@ -217,33 +246,41 @@ struct Cells {
     int& count(int x, int d) { return r.dayCount[static_cast<size_t>(x) * (r.D + 1) + d]; }
 
     void put(int u, int h) {
-        const int x = r.lessons[u].item, g = s.Items(ItemGroup, x), t = s.Items(ItemTeacher, x),
-                  a = s.Items(ItemRoom, x), ty = s.Items(ItemType, x);
-        auto& cell = r.groupCell[r.at(g, h)];
+        Repair::Lesson& l = r.lessons[u];
+        auto& cell = r.groupCell[l.groupRow + h];
         (cell[0] == 0 ? cell[0] : cell[1]) = u;
-        r.teacherCell[r.at(t, h)] = u;
-        if (a > 0) r.roomCell[r.at(a, h)] = u;
-        r.typeLessons[r.at(ty, h)].push_back(u);
-        count(x, day(h)) += 1;
-        r.lessons[u].slot = h;
+        r.teacherCell[l.teacherRow + h] = u;
+        if (l.roomRow > 0) r.roomCell[l.roomRow + h] = u;
+        auto& of = r.typeAt[l.typeRow + h];
+        r.typePrev[u] = of.last;
+        r.typeNext[u] = 0;
+        (of.last != 0 ? r.typeNext[of.last] : of.first) = u;
+        of.last = u;
+        of.used += 1;
+        r.cameAt[u] = ++r.placings;
+        count(l.item, day(h)) += 1;
+        l.slot = h;
         markPlaced(r, u);
     }
     void take(int u) {
-        const int h = r.lessons[u].slot, x = r.lessons[u].item, g = s.Items(ItemGroup, x), t = s.Items(ItemTeacher, x),
-                  a = s.Items(ItemRoom, x), ty = s.Items(ItemType, x);
-        auto& cell = r.groupCell[r.at(g, h)];
+        Repair::Lesson& l = r.lessons[u];
+        const int h = l.slot;
+        auto& cell = r.groupCell[l.groupRow + h];
         if (cell[0] == u) {
             cell[0] = cell[1];
             cell[1] = 0;
         } else {
             cell[1] = 0;
         }
-        r.teacherCell[r.at(t, h)] = 0;
-        if (a > 0) r.roomCell[r.at(a, h)] = 0;
-        auto& of = r.typeLessons[r.at(ty, h)];
-        of.erase(std::find(of.begin(), of.end(), u));
-        count(x, day(h)) -= 1;
-        r.lessons[u].slot = 0;
+        r.teacherCell[l.teacherRow + h] = 0;
+        if (l.roomRow > 0) r.roomCell[l.roomRow + h] = 0;
+        auto& of = r.typeAt[l.typeRow + h];
+        const int before = r.typePrev[u], after = r.typeNext[u];
+        (before != 0 ? r.typeNext[before] : of.first) = after;
+        (after != 0 ? r.typePrev[after] : of.last) = before;
+        of.used -= 1;
+        count(l.item, day(h)) -= 1;
+        l.slot = 0;
         markUnplaced(r, u);
     }
 
@@ -256,19 +293,26 @@ struct Cells {
 
     // The lesson displaced() last asked about, its item's fields and the rows of its group, teacher, classroom and
     // type across the slots: a step asks about one lesson at every slot. The tables are made once, at the start.
-    int asked = 0, askedItem = 0, askedGroup = 0, askedTeacher = 0, askedRoom = 0, askedType = 0;
+    int asked = 0, askedItem = 0, askedType = 0, askedDayCap = 0;
+    bool askedRoom = false;    // whether its item has a classroom of its own
     bool askedMayPair = true;  // false: pair() is false whoever is in its group's slot
     const char *groupShut = nullptr, *teacherShut = nullptr, *roomShut = nullptr;
-    const int *typeCap = nullptr, *teacherCell = nullptr, *roomCell = nullptr;
+    const int *teacherCell = nullptr, *roomCell = nullptr;
     const std::array<int, 2>* groupCell = nullptr;
-    const std::vector<int>* typeLessons = nullptr;
+    const Repair::TypeAt* typeAt = nullptr;
+    const int* askedDays = nullptr;            // its item's lessons on each day
+    const unsigned char* askedTabu = nullptr;  // its item's tabu counts, slot by slot
 
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
     bool displaced(int u, int h) {
         ask(u);
         if (shut(h)) return false;
         clashes(h);
-        forTypeAndDay(h);
+        if (kept) {
+            forTypeAndDay<true>(h);
+        } else {
+            forTypeAndDay<false>(h);
+        }
         return true;
     }
 
@@ -276,28 +320,29 @@ struct Cells {
     void ask(int u) {
         if (u != asked) {
             asked = u;
-            askedItem = r.lessons[u].item;
-            askedGroup = s.Items(ItemGroup, askedItem);
-            askedTeacher = s.Items(ItemTeacher, askedItem);
-            askedRoom = s.Items(ItemRoom, askedItem);
-            askedType = s.Items(ItemType, askedItem);
+            const Repair::Lesson& l = r.lessons[u];
+            askedItem = l.item;
+            askedRoom = l.roomRow > 0;  // classroom 0's row comes first
+            askedType = l.type;
+            askedDayCap = s.ItemDay(askedItem, 0);
             askedMayPair = !kept || r.mayPair[askedItem];
-            groupShut = &r.groupShut[r.at(askedGroup, 0)];
-            groupCell = &r.groupCell[r.at(askedGroup, 0)];
-            teacherShut = &r.teacherShut[r.at(askedTeacher, 0)];
-            teacherCell = &r.teacherCell[r.at(askedTeacher, 0)];
-            roomShut = askedRoom > 0 ? &r.roomShut[r.at(askedRoom, 0)] : nullptr;
-            roomCell = askedRoom > 0 ? &r.roomCell[r.at(askedRoom, 0)] : nullptr;
-            typeCap = &r.typeCap[r.at(askedType, 0)];
-            typeLessons = &r.typeLessons[r.at(askedType, 0)];
+            groupShut = &r.groupShut[l.groupRow];
+            groupCell = &r.groupCell[l.groupRow];
+            teacherShut = &r.teacherShut[l.teacherRow];
+            teacherCell = &r.teacherCell[l.teacherRow];
+            roomShut = askedRoom ? &r.roomShut[l.roomRow] : nullptr;
+            roomCell = &r.roomCell[l.roomRow];  // without a classroom of its own, the empty row
+            typeAt = &r.typeAt[l.typeRow];
+            askedDays = &count(askedItem, 0);
+            askedTabu = &r.tabuHeld[r.at(askedItem, 0)];
         }
     }
 
     // Whether h is shut for the lesson asked about (see openTo()).
     bool shut(int h) const {
-        if (groupShut[h] || teacherShut[h] || typeCap[h] <= 0) return true;
-        if (askedRoom > 0 && roomShut[h]) return true;
-        return s.ItemDay(askedItem, 0) <= 0;
+        if (groupShut[h] || teacherShut[h] || typeAt[h].cap <= 0) return true;
+        if (askedRoom && roomShut[h]) return true;
+        return askedDayCap <= 0;
     }
 
     // The lessons in the way of the asked lesson's group, teacher and classroom at a slot, in that order, each
@@ -307,30 +352,24 @@ struct Cells {
         int group0 = 0, group1 = 0, teacher = 0, room = 0;
     };
     Clash clashAt(int h) const {
-        Clash k = groupClashAt(h);
-        addTeacherAndRoom(h, k);
-        return k;
-    }
-    // Its first part, the lessons in the way of the group, and the rest.
-    Clash groupClashAt(int h) const {
         Clash k;
         const auto& cell = groupCell[h];
         if (cell[0] != 0 && (cell[1] != 0 || !askedMayPair || !pair(askedItem, r.lessons[cell[0]].item))) {
             k.group0 = cell[0];
             k.group1 = cell[1];
         }
-        return k;
-    }
-    void addTeacherAndRoom(int h, Clash& k) const {
         k.teacher = teacherCell[h];
         if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
-        k.room = askedRoom > 0 ? roomCell[h] : 0;
+        k.room = roomCell[h];
         if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
+        return k;
     }
-    // Their weights: lesson 0 is of item 0, whose weight is 0.
-    int weightOf(const Clash& k) const {
-        const auto weight = [this](int v) { return r.weight[r.lessons[v].item]; };
-        return weight(k.group0) + weight(k.group1) + weight(k.teacher) + weight(k.room);
+    // The weight of lesson v, kept per lesson or (`Kept` false) read through its item: lesson 0 is of item 0,
+    // whose weight is 0.
+    template <bool Kept>
+    int weightOf(int v) const {
+        if constexpr (Kept) return r.lessonWeight[v];
+        return r.weight[r.lessons[v].item];
     }
     // Those of the asked lesson's classroom type: lesson 0 is of no type.
     int ofType(const Clash& k) const {
@@ -351,48 +390,177 @@ struct Cells {
     // The lessons of the asked lesson's classroom type at h that the type pick would draw among (those of the
     // clashes, `freed`, not counted), when the type has no classroom left for it; 0 when it has one. Every lesson
     // of the clashes is at h, so those of the type among them are those the pick passes over.
+    // The lessons of the asked lesson's type at h in the order they came, found among all the lessons and put in
+    // that order (`kept` false; the kept form follows their chain). Out of line, as what follows from it.
+    [[gnu::noinline]] std::vector<int> typeLessonsFound(int h) const {
+        std::vector<int> there;
+        for (int v = 1; v < static_cast<int>(r.lessons.size()); ++v)
+            if (r.lessons[v].slot == h && r.lessons[v].type == askedType) there.push_back(v);
+        std::sort(there.begin(), there.end(), [this](int v, int w) { return r.cameAt[v] < r.cameAt[w]; });
+        return there;
+    }
+    [[gnu::noinline]] int typeUsedFound(int h) const { return static_cast<int>(typeLessonsFound(h).size()); }
+    // How many there are: the count kept beside the cap, or (`kept` false) as many as are found.
+    template <bool Kept>
+    int typeUsed(int h) const {
+        if constexpr (Kept) return typeAt[h].used;
+        return typeUsedFound(h);
+    }
+
+    template <bool Kept>
     int typeDraws(int h, int freed) const {
-        const int there = static_cast<int>(typeLessons[h].size()), cap = typeCap[h];
+        const int there = typeUsed<Kept>(h), cap = typeAt[h].cap;
         const int draws = there - freed;
         return draws >= cap ? draws : 0;
     }
     // Fewer lessons of the type at h than its classrooms: one is left whatever the clashes free.
-    bool typeRoomLeft(int h) const { return static_cast<int>(typeLessons[h].size()) < typeCap[h]; }
+    template <bool Kept>
+    bool typeRoomLeft(int h) const {
+        return typeUsed<Kept>(h) < typeAt[h].cap;
+    }
+    template <bool Kept>
     int typeDraws(int h) const {
-        if (typeRoomLeft(h)) return 0;
+        if (typeRoomLeft<Kept>(h)) return 0;
         int freed = 0;
         for (const int v : r.conflicts) freed += r.lessons[v].type == askedType;
-        return typeDraws(h, freed);
+        return typeDraws<Kept>(h, freed);
     }
 
     // A slot whose clashes alone cost more than the best one so far is passed over; the type pick's draws are
-    // made all the same, so that every later draw is the one it would have been.
-    void passOver(int h, const Clash& k) {
-        if (!typeRoomLeft(h)) r.skip(typeDraws(h, ofType(k)));
+    // made all the same, so that every later draw is the one it would have been. Out of line: the walk's loop
+    // keeps its registers.
+    template <bool Kept>
+    [[gnu::noinline]] void passOver(int h, const Clash k) {
+        if (!typeRoomLeft<Kept>(h)) r.skip(typeDraws<Kept>(h, ofType(k)));
+    }
+
+    // The type pick among the lessons found there (`kept` false).
+    [[gnu::noinline]] int typePickFound(int h) {
+        int pick = 0, seen = 0;
+        for (const int v : typeLessonsFound(h))
+            if (!r.conflicts.has(v) && r.below(++seen) == 0) pick = v;
+        return pick;
     }
 
     // The rest of displaced() after clashes(): a lesson of u's classroom type when the type has no classroom left,
     // and one of u's row on the day when its cap is reached.
+    template <bool Kept>
     void forTypeAndDay(int h) {
-        const int x = askedItem, ty = askedType;
+        const int x = askedItem;
         auto& c = r.conflicts;
         // A classroom of the type: when none is left besides those freed already, one more lesson of it goes.
-        if (typeDraws(h) > 0) {
-            int pick = 0, seen = 0;
-            for (const int v : r.typeLessons[r.at(ty, h)])
-                if (!c.has(v) && r.below(++seen) == 0) pick = v;
+        if (typeDraws<Kept>(h) > 0) {
+            int pick = 0;
+            if constexpr (Kept) {
+                int seen = 0;
+                for (int v = typeAt[h].first; v != 0; v = r.typeNext[v])
+                    if (!c.has(v) && r.below(++seen) == 0) pick = v;
+            } else {
+                pick = typePickFound(h);
+            }
             c.add(pick);
         }
-        // The row's cap on the day: one of its lessons there goes.
+        // The row's cap on the day: one of its lessons there goes. Those going already are not counted; they are
+        // all at h, so on the day, and below the cap their count needs no reading (`kept` false: each one's day is
+        // read and compared).
         const int d = day(h);
-        int onDay = count(x, d);
-        for (const int v : c) onDay -= r.lessons[v].item == x && day(r.lessons[v].slot) == d;
-        if (onDay >= s.ItemDay(x, 0))
+        int onDay = askedDays[d];
+        if constexpr (Kept) {
+            if (onDay < askedDayCap) return;
+            for (const int v : c) onDay -= r.lessons[v].item == x;
+        } else {
+            for (const int v : c) onDay -= r.lessons[v].item == x && day(r.lessons[v].slot) == d;
+        }
+        if (onDay >= askedDayCap)
             for (const int v : r.itemLessons[x])
                 if (r.lessons[v].slot != 0 && day(r.lessons[v].slot) == d && !c.has(v)) {
                     c.add(v);
                     break;
                 }
+    }
+
+    // What a step's walk has found so far: the best cost (-1: no slot yet), the slots that tied it, the cost above
+    // which a slot is passed over (with passing over the best cost, else the most), the best slot and what it
+    // displaces.
+    struct Found {
+        int cost = -1, ties = 0, passAbove = std::numeric_limits<int>::max();
+        int& slot;
+        Repair::Displaced& conflicts;
+        bool passing;
+    };
+
+    // A step's walk over the slots for the lesson asked about (with `Kept`, those open to its item, see
+    // Builder::repairKept_): the cheapest slot into `best` and what it displaces into `bestConflicts`, ties drawn at
+    // random as they come; its cost, -1 when no slot is open to it. With `passing` a slot that cannot beat or tie
+    // the best so far is passed over, drawing what its type pick would have drawn.
+    // `MayPair` is the asked lesson's askedMayPair: false, whoever is in its group's slot is in its way.
+    template <bool Kept, bool MayPair>
+    int walk(bool passing, int& best, Repair::Displaced& bestConflicts) {
+        Found found{.slot = best, .conflicts = bestConflicts, .passing = passing};
+        const int x = askedItem;
+        // The rows the walk reads, held here; most slots are passed over by them alone, and only the others are
+        // weighed further (out of line, so that the loop keeps these in registers).
+        const std::array<int, 2>* const groupRow = groupCell;
+        const int *const teacherRow = teacherCell, *const roomRow = roomCell;
+        const Repair::TypeAt* const typeRow = typeAt;
+        const int* const lessonWeight = r.lessonWeight.data();
+        const auto weightOf = [&](int v) { return Kept ? lessonWeight[v] : r.weight[r.lessons[v].item]; };
+        for (const int h : r.slotsOf(x, Kept)) {
+            if (!Kept && shut(h)) continue;
+            // The lessons in the way of the group, the teacher and the classroom, each once (see Clash).
+            // A group's second lesson is beside a first one, so an empty slot is (0, 0).
+            Clash k;
+            const std::array<int, 2> cell = groupRow[h];
+            if (!MayPair || (cell[0] != 0 && (cell[1] != 0 || !pair(x, r.lessons[cell[0]].item)))) {
+                k.group0 = cell[0];
+                k.group1 = cell[1];
+            }
+            // The cost is twice the weights displaced, plus 1 for a late slot. Every weight is at least 1: what the
+            // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over, and
+            // those of the group alone where the type has a classroom left (passing over draws nothing there).
+            int weights = weightOf(k.group0) + weightOf(k.group1);
+            const bool roomLeft = (Kept ? typeRow[h].used : typeUsedFound(h)) < typeRow[h].cap;
+            if (weights * 2 > found.passAbove && roomLeft) continue;
+            k.teacher = teacherRow[h];
+            if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
+            k.room = roomRow[h];
+            if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
+            weights += weightOf(k.teacher) + weightOf(k.room);
+            if (weights * 2 > found.passAbove) {
+                if (!roomLeft) passOver<Kept>(h, k);
+                continue;
+            }
+            weigh<Kept>(h, k, weights * 2, found);
+        }
+        return found.cost;
+    }
+
+    // The rest of a step's walk at slot h, whose clashes k cost `cost`, no more than the best so far: passed over,
+    // or weighed in full and drawn among the ties.
+    template <bool Kept>
+    [[gnu::noinline]] void weigh(int h, const Clash k, int cost, Found& found) {
+        // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
+        // closer to what the post-pass can tidy.
+        cost += r.dayOf[h] != r.dayOf[h - 1] || groupCell[h - 1][0] != 0 ? 0 : 1;
+        if (cost > found.passAbove) {
+            passOver<Kept>(h, k);
+            return;
+        }
+        list(k);
+        const size_t clashed = r.conflicts.size();
+        forTypeAndDay<Kept>(h);
+        for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += 2 * weightOf<Kept>(r.conflicts[i]);
+        if (found.cost >= 0 && cost > found.cost) return;
+        if (cost > 0 && (Kept ? askedTabu[h] != 0 : r.listedTabu(askedItem, h))) return;
+        if (cost < found.cost || found.cost < 0) {
+            found.cost = cost;
+            if (found.passing) found.passAbove = cost;
+            found.ties = 0;
+        }
+        if (r.below(++found.ties) == 0) {
+            found.slot = h;
+            found.conflicts = r.conflicts;
+        }
     }
 };
 
@@ -408,46 +576,11 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         const int u = r.unplaced[r.below(static_cast<int>(r.unplaced.size()))];
         const int x = r.lessons[u].item;
         r.weight[x] += 1;
-        int bestCost = -1, ties = 0;
-        int passAbove = std::numeric_limits<int>::max();  // with passOver: the best cost so far, none: the most
+        for (const int v : r.itemLessons[x]) r.lessonWeight[v] += 1;
         cells.ask(u);
-        for (const int h : r.slotsOf(x, kept)) {
-            if (!kept && cells.shut(h)) continue;
-            Cells::Clash clash = cells.groupClashAt(h);
-            // The cost is twice the weights displaced, plus 1 for a late slot. Every weight is at least 1: what the
-            // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over, and
-            // those of the group alone where the type has a classroom left (passing over draws nothing there).
-            if (cells.weightOf(clash) * 2 > passAbove && cells.typeRoomLeft(h)) continue;
-            cells.addTeacherAndRoom(h, clash);
-            int cost = cells.weightOf(clash) * 2;
-            if (cost > passAbove) {
-                cells.passOver(h, clash);
-                continue;
-            }
-            // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
-            // closer to what the post-pass can tidy.
-            cost += r.dayOf[h] != r.dayOf[h - 1] || cells.groupCell[h - 1][0] != 0 ? 0 : 1;
-            if (cost > passAbove) {
-                cells.passOver(h, clash);
-                continue;
-            }
-            cells.list(clash);
-            const size_t clashed = r.conflicts.size();
-            cells.forTypeAndDay(h);
-            for (size_t i = clashed; i < r.conflicts.size(); ++i)
-                cost += 2 * r.weight[r.lessons[r.conflicts[i]].item];
-            if (bestCost >= 0 && cost > bestCost) continue;
-            if (cost > 0 && r.inTabu(x, h, kept)) continue;
-            if (cost < bestCost || bestCost < 0) {
-                bestCost = cost;
-                if (passOver) passAbove = cost;
-                ties = 0;
-            }
-            if (r.below(++ties) == 0) {
-                best = h;
-                bestConflicts = r.conflicts;
-            }
-        }
+        const int bestCost = !kept                ? cells.walk<false, true>(passOver, best, bestConflicts)
+                             : cells.askedMayPair ? cells.walk<true, true>(passOver, best, bestConflicts)
+                                                  : cells.walk<true, false>(passOver, best, bestConflicts);
         // Now and then a slot at random among those open to the lesson, so that the search leaves a valley.
         if (bestCost > 0 && r.below(50) == 0) {
             const int h = 1 + r.below(r.S);

@@ -320,12 +320,15 @@ struct StepNotingBuilder : OpenRepair {
 }  // namespace
 
 // A repair step walks only the slots its lesson's item may take at all, listed when the repair starts, reads the
-// tabu list by a count per (item, slot), and asks whether a lesson may share its group's slot only of an item that may
-// share one at all. Its steps are those that ask every slot, read the list and ask every time: step by step the same
-// lesson drawn, put in the same slot, the same lessons making way, over whole repair searches on institutions with
-// bans, a classroom type that runs out, classrooms of their own, mandatory classrooms banned at a slot where their
-// type has others, teachers shared across many groups, and subgroups side by side (any further subgroup beside the
-// first, or only its partner).
+// tabu list by a count per (item, slot), asks whether a lesson may share its group's slot only of an item that may
+// share one at all, reads the weights of the lessons in the way where they are kept per lesson, the lessons of a
+// classroom type at a slot from the chain and count kept of them, and its row's lessons on the day only where they
+// reach the cap. Its steps are those that ask every slot, read the list, ask every time, read each weight through the
+// lesson's item, find the type's lessons among all the lessons in the order they were placed and count the day's
+// lessons always: step by step the same lesson drawn, put in the same slot, the same lessons making way, over whole
+// repair searches on institutions with bans, a classroom type that runs out, classrooms of their own, mandatory
+// classrooms banned at a slot where their type has others, teachers shared across many groups, and subgroups side
+// by side (any further subgroup beside the first, or only its partner).
 TEST_F(Shapes, TheRepairWalkingTheOpenSlotsTakesTheStepsOfEverySlotAsked) {
     const struct Case {
         Kind kind;
