@@ -42,6 +42,9 @@ struct Size {
     bool fullType = false;                   // type 1's idle classrooms banned at every slot
     bool ownRooms = false;                   // each subgroup's lessons in its own classroom (a type of its own)
     int impossibleGroup = 0;  // this group loses a planted slot to its teachers' bans: no timetable exists
+    // The first whole-group row of each of this many groups, from the first, is held in one classroom, the first of
+    // the last shared type, as its mandatory one: groups and teachers apart meet in one room.
+    int sharedRoomGroups = 0;
     quint64 seed = 1;
 };
 
@@ -173,6 +176,14 @@ inline Shape Make(const Size& size) {
         for (int s = 3; s <= subgroups[g]; ++s)
             for (int k = 0; k < size.loneRows; ++k) add(g, s, ++subject, false);
     }
+    if (size.sharedRoomGroups > 0 && sharedTypes > 0 && !(size.fullType && sharedTypes == 1))
+        for (int g = 1; g <= std::min(G, size.sharedRoomGroups); ++g)
+            for (Plan& p : rows[g])
+                if (p.row.subgroup == 0) {
+                    p.row.type = sharedTypes;
+                    p.row.room = firstRoom[sharedTypes];
+                    break;
+                }
     out.subjects = subject;
 
     std::vector<std::vector<char>> teacherBusy(P + 1, std::vector<char>(H + 1, 0));

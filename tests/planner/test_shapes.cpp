@@ -35,11 +35,14 @@ namespace {
 class Shapes : public PlannerDb {
 public:
     // With `ownRoomsBanned`, the first row of every fourth group takes a classroom of its type as its own (each
-    // another one), which is banned at one lesson; the type keeps its other classrooms there.
-    plannershapes::Shape make(Kind kind, quint64 seed, bool ownRoomsBanned = false) {
+    // another one), which is banned at one lesson; the type keeps its other classrooms there. With
+    // `sharedRoomGroups`, a whole-group row of each of that many groups is planted in one classroom, its mandatory one.
+    plannershapes::Shape make(Kind kind, quint64 seed, bool ownRoomsBanned = false, int sharedRoomGroups = 0) {
         resetData();
         DB->Execute("DELETE FROM SPRASP;");
-        plannershapes::Shape shape = plannershapes::Make(plannershapes::SizeOf(kind, seed, true));
+        plannershapes::Size size = plannershapes::SizeOf(kind, seed, true);
+        size.sharedRoomGroups = sharedRoomGroups;
+        plannershapes::Shape shape = plannershapes::Make(size);
         std::set<int> groups, rooms;
         for (plannershapes::Row& r : shape.rows) {
             if (!ownRoomsBanned || r.room != 0 || r.group % 4 != 1 || !groups.insert(r.group).second) continue;
@@ -203,68 +206,78 @@ struct OpenRepair : Builder {
 // The repair search's state is a clash-free partial timetable at every step: stopped after a few steps (as when
 // the user stops the run and keeps what is placed) and after enough steps to place everything, what it puts into
 // the run's tables has no teacher, classroom or group clash, keeps the types' free classrooms and the per-day
-// caps, and each row's lessons placed and left add up to its planned count.
+// caps, and each row's lessons placed and left add up to its planned count. Among the institutions, some where
+// groups and teachers apart share one mandatory classroom, so that the classroom alone is in a step's way.
 TEST_F(Shapes, RepairStateIsAClashFreeTimetableAtEveryStep) {
-    make(Kind::AllFull, 6);
-    for (const qint64 steps : {25, 100000}) {
-        SCOPED_TRACE(steps);
-        RecordingHost host;
-        OpenRepair b(0, 1, {}, host);
-        b.Start();
-        ASSERT_TRUE(b.Prepare());
-        b.Availability();
-        ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
-        const planner::WorkData start = b.data();
-        const std::shared_ptr<planner::Repair> r = b.startRepair(start);
-        const int done = b.repairSteps(*r, start, steps);
-        b.installRepair(*r, start);
-        const planner::WorkData& d = b.data();
-        const planner::Geometry& geo = b.geometry();
-        std::map<int, int> placed;
-        std::map<std::pair<int, int>, int> perDay;
-        for (int h = 1; h <= geo.CycleSlots; ++h) {
-            std::map<int, int> teachers, rooms, types;
-            for (int g = 1; g <= d.GroupCount; ++g) {
-                const int p0 = d.groupSlot(g, h, 0), p1 = d.groupSlot(g, h, 1);
-                if (p0 == 0) {
-                    EXPECT_EQ(p1, 0);
-                    continue;
-                }
-                EXPECT_NE(start.GroupOpen(g, h), 0) << "a lesson in a closed slot";
-                const int x = d.GroupItems(g, p0), y = p1 ? d.GroupItems(g, p1) : 0;
-                if (y != 0) {
-                    EXPECT_EQ(d.Items(planner::ItemSubgroup, x), 1);
-                    EXPECT_NE(d.Items(planner::ItemSubgroup, y), 0);
-                    EXPECT_EQ(d.Items(planner::ItemSubject, x), d.Items(planner::ItemSubject, y));
-                }
-                for (const int z : {x, y}) {
-                    if (z == 0) continue;
-                    ++placed[z];
-                    ++perDay[{z, planner::dayOfSlot(geo, h)}];
-                    const int t = d.Items(planner::ItemTeacher, z), a = d.Items(planner::ItemRoom, z);
-                    EXPECT_EQ(++teachers[t], 1) << "teacher clash at " << h;
-                    EXPECT_NE(start.TeacherOpen(t, h), 0) << "a teacher's ban at " << h;
-                    EXPECT_EQ(d.TeacherSlot(t, h), z);
-                    if (a > 0) {
-                        EXPECT_EQ(++rooms[a], 1) << "classroom clash at " << h;
-                        EXPECT_NE(start.RoomOpen(a, h), 0);
+    const struct Case {
+        Kind kind;
+        quint64 seed;
+        int sharedRoomGroups = 0;
+    } cases[] = {{Kind::AllFull, 6}, {Kind::AllFull, 6, 5}, {Kind::AllFull, 2, 5}, {Kind::CollegeFull, 3, 8}};
+    for (const Case& c : cases) {
+        make(c.kind, c.seed, false, c.sharedRoomGroups);
+        for (const qint64 steps : {25, 100000}) {
+            SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed) +
+                         (c.sharedRoomGroups > 0 ? ", a shared classroom, " : ", ") + std::to_string(steps) + " steps");
+            RecordingHost host;
+            OpenRepair b(0, 1, {}, host);
+            b.Start();
+            ASSERT_TRUE(b.Prepare());
+            b.Availability();
+            ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
+            const planner::WorkData start = b.data();
+            const std::shared_ptr<planner::Repair> r = b.startRepair(start);
+            const int done = b.repairSteps(*r, start, steps);
+            b.installRepair(*r, start);
+            const planner::WorkData& d = b.data();
+            const planner::Geometry& geo = b.geometry();
+            std::map<int, int> placed;
+            std::map<std::pair<int, int>, int> perDay;
+            for (int h = 1; h <= geo.CycleSlots; ++h) {
+                std::map<int, int> teachers, rooms, types;
+                for (int g = 1; g <= d.GroupCount; ++g) {
+                    const int p0 = d.groupSlot(g, h, 0), p1 = d.groupSlot(g, h, 1);
+                    if (p0 == 0) {
+                        EXPECT_EQ(p1, 0);
+                        continue;
                     }
-                    ++types[d.Items(planner::ItemType, z)];
+                    EXPECT_NE(start.GroupOpen(g, h), 0) << "a lesson in a closed slot";
+                    const int x = d.GroupItems(g, p0), y = p1 ? d.GroupItems(g, p1) : 0;
+                    if (y != 0) {
+                        EXPECT_EQ(d.Items(planner::ItemSubgroup, x), 1);
+                        EXPECT_NE(d.Items(planner::ItemSubgroup, y), 0);
+                        EXPECT_EQ(d.Items(planner::ItemSubject, x), d.Items(planner::ItemSubject, y));
+                    }
+                    for (const int z : {x, y}) {
+                        if (z == 0) continue;
+                        ++placed[z];
+                        ++perDay[{z, planner::dayOfSlot(geo, h)}];
+                        const int t = d.Items(planner::ItemTeacher, z), a = d.Items(planner::ItemRoom, z);
+                        EXPECT_EQ(++teachers[t], 1) << "teacher clash at " << h;
+                        EXPECT_NE(start.TeacherOpen(t, h), 0) << "a teacher's ban at " << h;
+                        EXPECT_EQ(d.TeacherSlot(t, h), z);
+                        if (a > 0) {
+                            EXPECT_EQ(++rooms[a], 1) << "classroom clash at " << h;
+                            EXPECT_NE(start.RoomOpen(a, h), 0);
+                        }
+                        ++types[d.Items(planner::ItemType, z)];
+                    }
                 }
+                for (auto [t, used] : types)
+                    EXPECT_LE(used, start.TypeFreeRooms(t, h)) << "type over its rooms at " << h;
             }
-            for (auto [t, used] : types) EXPECT_LE(used, start.TypeFreeRooms(t, h)) << "type over its rooms at " << h;
-        }
-        for (auto [key, count] : perDay) EXPECT_LE(count, d.ItemDay(key.first, 0));
-        int left = 0;
-        for (int x = 1; x <= d.ItemCount; ++x) {
-            EXPECT_EQ(placed[x] + d.Items(planner::ItemLeft, x), start.Items(planner::ItemLeft, x)) << "item " << x;
-            left += d.Items(planner::ItemLeft, x);
-        }
-        EXPECT_EQ(done == 1, left == 0);
-        if (steps == 100000) {
-            EXPECT_EQ(done, 1);
-        } else {
-            EXPECT_GT(left, 0);
+            for (auto [key, count] : perDay) EXPECT_LE(count, d.ItemDay(key.first, 0));
+            int left = 0;
+            for (int x = 1; x <= d.ItemCount; ++x) {
+                EXPECT_EQ(placed[x] + d.Items(planner::ItemLeft, x), start.Items(planner::ItemLeft, x)) << "item " << x;
+                left += d.Items(planner::ItemLeft, x);
+            }
+            EXPECT_EQ(done == 1, left == 0);
+            if (steps == 100000) {
+                EXPECT_EQ(done, 1);
+            } else {
+                EXPECT_GT(left, 0);
+            }
         }
     }
 }
@@ -327,20 +340,36 @@ struct StepNotingBuilder : OpenRepair {
 // lesson's item, find the type's lessons among all the lessons in the order they were placed and count the day's
 // lessons always: step by step the same lesson drawn, put in the same slot, the same lessons making way, over whole
 // repair searches on institutions with bans, a classroom type that runs out, classrooms of their own, mandatory
-// classrooms banned at a slot where their type has others, teachers shared across many groups, and subgroups side
-// by side (any further subgroup beside the first, or only its partner).
+// classrooms banned at a slot where their type has others, teachers shared across many groups, subgroups side
+// by side (any further subgroup beside the first, or only its partner), rows allowed a lesson more a day (where a
+// lesson of the row in the way at the slot leaves the day below the cap, or not) and one mandatory classroom of
+// groups and teachers apart.
 TEST_F(Shapes, TheRepairWalkingTheOpenSlotsTakesTheStepsOfEverySlotAsked) {
     const struct Case {
         Kind kind;
         quint64 seed;
         bool ownRoomsBanned = false, anyPartner = true;
-    } cases[] = {{Kind::AllFull, 6},     {Kind::AllFull, 2},           {Kind::CollegeFull, 1},
-                 {Kind::CollegeFull, 3}, {Kind::College, 2, true},     {Kind::OwnRooms, 4},
-                 {Kind::FullWeeks, 3},   {Kind::OwnRooms, 4, false, false}, {Kind::CollegeSubgroups, 1}};
+        int dayLimit = 0, sharedRoomGroups = 0;
+    } cases[] = {{Kind::AllFull, 6},
+                 {Kind::AllFull, 2},
+                 {Kind::CollegeFull, 1},
+                 {Kind::CollegeFull, 3},
+                 {Kind::College, 2, true},
+                 {Kind::OwnRooms, 4},
+                 {Kind::FullWeeks, 3},
+                 {Kind::OwnRooms, 4, false, false},
+                 {Kind::CollegeSubgroups, 1},
+                 {Kind::AllFull, 6, false, true, 1},
+                 {Kind::AllFull, 2, false, true, 1},
+                 {Kind::CollegeFull, 1, false, true, 1},
+                 {Kind::CollegeFull, 3, false, true, 0, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed) +
-                     (c.anyPartner ? "" : ", partners only"));
-        make(c.kind, c.seed, c.ownRoomsBanned);
+                     (c.anyPartner ? "" : ", partners only") +
+                     (c.dayLimit > 0 ? ", day limit raised by " + std::to_string(c.dayLimit) : "") +
+                     (c.sharedRoomGroups > 0 ? ", a shared classroom" : ""));
+        make(c.kind, c.seed, c.ownRoomsBanned, c.sharedRoomGroups);
+        if (c.dayLimit > 0) setRasp("URPR_DAY", c.dayLimit);
         std::vector<std::vector<int>> steps[2];
         for (const bool kept : {true, false}) {
             RecordingHost host;
