@@ -369,6 +369,19 @@ protected:
     std::vector<std::pair<int, int>> laterItems_;
     std::vector<int> laterAt_;
     void makeLaterItems();
+    // What the look-ahead reads at every position, laid out for its scans and made when the search starts (none of it
+    // changes while the search runs): the slots each group, teacher, classroom and classroom type has open after slot
+    // h (the Ahead tables at h's next slot), the row of slot h holding every group's, teacher's, ... one beside the
+    // other; and group g's teachers, classrooms and classroom types, in the order of its GroupTeachers, GroupRooms and
+    // GroupTypes, from groupLists_[listAt_[3g]], [listAt_[3g + 1]] and [listAt_[3g + 2]] to the next.
+    struct AfterSlot {
+        std::vector<int> open;
+        size_t width = 0;
+        const int* row(int h) const { return open.data() + static_cast<size_t>(h) * width; }
+    };
+    AfterSlot groupAfter_, teacherAfter_, roomAfter_, typeAfter_;
+    std::vector<int> groupLists_, listAt_;
+    void makeLookTables();
 
     // The search's walk over the positions and its steps (search.cpp).
     struct SearchWalk;

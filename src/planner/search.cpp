@@ -694,21 +694,22 @@ private:
     // After a position is filled: whether the group, its teachers, classrooms and classroom types, and the
     // groups after it can still have their lessons in the slots from the next one on.
     Go lookAhead() {
-        const int next = nextSlot(geo, h);
-        if (b.groupNeed(g) > d.GroupAhead(g, next)) {
+        if (b.groupNeed(g) > b.groupAfter_.row(h)[g]) {
             ++g;
             return Go::Back;
         }
-        if (const int t = shortTeacher(next); t != 0) {
+        const int* lists = b.groupLists_.data();
+        const int* at = b.listAt_.data() + static_cast<size_t>(g) * 3;
+        if (const int t = shortTeacher(lists + at[0], lists + at[1]); t != 0) {
             d.TeacherFails[t] += 1;
             if (!b.TimeCheck()) return Go::Stop;
-            return teacherJump(t, next);
+            return teacherJump(t, nextSlot(geo, h));
         }
-        if (const int a = shortRoom(next); a != 0) {
+        if (const int a = shortRoom(lists + at[1], lists + at[2]); a != 0) {
             d.RoomFails[a] += 1;
             return timedStepBack();
         }
-        if (const int t = shortType(next); t != 0) {
+        if (const int t = shortType(lists + at[2], lists + at[3]); t != 0) {
             d.TypeFails[t] += 1;
             return timedStepBack();
         }
@@ -723,15 +724,14 @@ private:
         return Go::Back;
     }
 
-    // The first of group g's teachers, classrooms and classroom types whose lessons left the slots from `next` on
-    // (and the later groups at h) cannot take; 0 none.
-    int shortTeacher(int next) const {
-        for (int j = 1; j <= d.GroupTeachers(g, 0); ++j) {
-            const int t = d.GroupTeachers(g, j);
-            const int ahead = d.TeacherAhead(t, next);
-            if (d.TeacherDemand[t] <= ahead || d.TeacherDemand[t] <= ahead + laterForTeacher(t)) continue;
-            return t;
-        }
+    // The first of group g's teachers (classrooms, classroom types), listed from `it` to `end`, whose lessons left the
+    // slots after h (and the later groups at h) cannot take; 0 none. Most have room enough after h: the count of the
+    // later groups is asked only of one that has not.
+    int shortTeacher(const int* it, const int* end) const {
+        const int* demand = d.TeacherDemand.data();
+        const int* ahead = b.teacherAfter_.row(h);
+        for (; it != end; ++it)
+            if (const int t = *it; demand[t] > ahead[t] && demand[t] > ahead[t] + laterForTeacher(t)) return t;
         return 0;
     }
     // A teacher free at h takes at most one lesson there: whether a later group can still give him one is asked
@@ -752,25 +752,25 @@ private:
             if (d.GroupOpen(it->first, h) != 0 && b.fits(it->second, h)) return 1;
         return 0;
     }
-    int shortRoom(int next) const {
-        for (int j = 1; j <= d.GroupRooms(g, 0); ++j) {
-            const int a = d.GroupRooms(g, j);
-            const int ahead = d.RoomAhead(a, next);
+    int shortRoom(const int* it, const int* end) const {
+        const int* demand = d.RoomDemand.data();
+        const int* ahead = b.roomAfter_.row(h);
+        for (; it != end; ++it) {
+            const int a = *it;
+            if (demand[a] <= ahead[a]) continue;
             const auto inRoom = [&](int y) { return d.Items(ItemRoom, y) == a; };
-            if (d.RoomDemand[a] <= ahead || d.RoomDemand[a] <= ahead + laterAtSlot(inRoom, oneIf(d.RoomSlot(a, h) == 0)))
-                continue;
-            return a;
+            if (demand[a] > ahead[a] + laterAtSlot(inRoom, oneIf(d.RoomSlot(a, h) == 0))) return a;
         }
         return 0;
     }
-    int shortType(int next) const {
-        for (int j = 1; j <= d.GroupTypes(g, 0); ++j) {
-            const int t = d.GroupTypes(g, j);
-            const int ahead = d.TypeAhead(t, next);
+    int shortType(const int* it, const int* end) const {
+        const int* demand = d.TypeDemand.data();
+        const int* ahead = b.typeAfter_.row(h);
+        for (; it != end; ++it) {
+            const int t = *it;
+            if (demand[t] <= ahead[t]) continue;
             const auto ofType = [&](int y) { return d.Items(ItemType, y) == t; };
-            if (d.TypeDemand[t] <= ahead || d.TypeDemand[t] <= ahead + laterAtSlot(ofType, d.TypeFreeRooms(t, h)))
-                continue;
-            return t;
+            if (demand[t] > ahead[t] + laterAtSlot(ofType, d.TypeFreeRooms(t, h))) return t;
         }
         return 0;
     }
@@ -865,6 +865,7 @@ void Builder::resetSearch() {
     counts_ = SearchCounts{};
     makeGroupNeed();
     makeLaterItems();
+    makeLookTables();
     fitting_.assign(d_.GroupCount + 1, 0);
     orderSlot_ = 0;
     strandSlot_ = 0;
@@ -889,6 +890,33 @@ void Builder::makeLaterItems() {
         std::sort(laterItems_.begin() + laterAt_[t], laterItems_.end(), std::greater<>());
     }
     laterAt_[d_.TeacherCount + 1] = static_cast<int>(laterItems_.size());
+}
+
+void Builder::makeLookTables() {
+    const int S = geo_.CycleSlots;
+    const auto after = [&](AfterSlot& table, const Grid& ahead, int count) {
+        table.width = static_cast<size_t>(count) + 1;
+        table.open.assign(static_cast<size_t>(S + 1) * table.width, 0);
+        for (int h = 1; h <= S; ++h) {
+            const int next = nextSlot(geo_, h);
+            for (int e = 1; e <= count; ++e) table.open[static_cast<size_t>(h) * table.width + e] = ahead(e, next);
+        }
+    };
+    after(groupAfter_, d_.GroupAhead, d_.GroupCount);
+    after(teacherAfter_, d_.TeacherAhead, d_.TeacherCount);
+    after(roomAfter_, d_.RoomAhead, d_.RoomCount);
+    after(typeAfter_, d_.TypeAhead, d_.TypeCount);
+    groupLists_.clear();
+    listAt_.assign(static_cast<size_t>(d_.GroupCount + 1) * 3 + 1, 0);
+    for (int g = 0; g <= d_.GroupCount; ++g) {
+        int part = 0;
+        for (const Grid* list : {&d_.GroupTeachers, &d_.GroupRooms, &d_.GroupTypes}) {
+            listAt_[static_cast<size_t>(g) * 3 + part++] = static_cast<int>(groupLists_.size());
+            if (g == 0) continue;
+            for (int j = 1; j <= (*list)(g, 0); ++j) groupLists_.push_back((*list)(g, j));
+        }
+    }
+    listAt_.back() = static_cast<int>(groupLists_.size());
 }
 
 }  // namespace planner
