@@ -730,9 +730,15 @@ private:
     int shortTeacher(const int* it, const int* end) const {
         const int* demand = d.TeacherDemand.data();
         const int* ahead = b.teacherAfter_.row(h);
-        for (; it != end; ++it)
-            if (const int t = *it; demand[t] > ahead[t] && demand[t] > ahead[t] + laterForTeacher(t)) return t;
+        for (it = beyond(it, end, demand, ahead); it != end; it = beyond(it + 1, end, demand, ahead))
+            if (const int t = *it; demand[t] > ahead[t] + laterForTeacher(t)) return t;
         return 0;
+    }
+    // The first from `it` on whose demand exceeds what it has open after h; `end` none. A loop of its own, so that the
+    // compiler keeps the scan of those with room enough, nearly all, to a few registers.
+    static const int* beyond(const int* it, const int* end, const int* demand, const int* ahead) {
+        while (it != end && demand[*it] <= ahead[*it]) ++it;
+        return it;
     }
     // A teacher free at h takes at most one lesson there: whether a later group can still give him one is asked
     // of his own items, not of every item of every later group.
@@ -755,9 +761,8 @@ private:
     int shortRoom(const int* it, const int* end) const {
         const int* demand = d.RoomDemand.data();
         const int* ahead = b.roomAfter_.row(h);
-        for (; it != end; ++it) {
+        for (it = beyond(it, end, demand, ahead); it != end; it = beyond(it + 1, end, demand, ahead)) {
             const int a = *it;
-            if (demand[a] <= ahead[a]) continue;
             const auto inRoom = [&](int y) { return d.Items(ItemRoom, y) == a; };
             if (demand[a] > ahead[a] + laterAtSlot(inRoom, oneIf(d.RoomSlot(a, h) == 0))) return a;
         }
@@ -766,9 +771,8 @@ private:
     int shortType(const int* it, const int* end) const {
         const int* demand = d.TypeDemand.data();
         const int* ahead = b.typeAfter_.row(h);
-        for (; it != end; ++it) {
+        for (it = beyond(it, end, demand, ahead); it != end; it = beyond(it + 1, end, demand, ahead)) {
             const int t = *it;
-            if (demand[t] <= ahead[t]) continue;
             const auto ofType = [&](int y) { return d.Items(ItemType, y) == t; };
             if (demand[t] > ahead[t] + laterAtSlot(ofType, d.TypeFreeRooms(t, h))) return t;
         }
