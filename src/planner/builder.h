@@ -318,6 +318,9 @@ protected:
         int mark = 0, item = 0, teacher = 0, type = 0, room = 0;
     };
     mutable std::vector<KnownFit> knownFit_;
+    // Per teacher, the item of a later group that could still give him a lesson at strandSlot_ when the look-ahead
+    // last asked (valid while its mark equals strandEpoch_).
+    mutable std::vector<KnownFit> laterFit_;
     // The slot whose later groups are known (strandSlot_, 0 none), and the count of that knowledge (strandEpoch_,
     // the mark of knownFit_); a lesson placed or taken back at another slot sets strandSlot_ to 0. Of the groups
     // from mustTakeFrom_ on, those that must take a lesson at that slot, highest first: a scan from any group

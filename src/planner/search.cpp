@@ -292,9 +292,11 @@ int Builder::strandedGroup(int g, int h) const {
     if (strandSlot_ != h || !keepOrderParts_ || knownFit_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
         strandSlot_ = h;
         if (++strandEpoch_ == std::numeric_limits<int>::max() ||
-            knownFit_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
+            knownFit_.size() != static_cast<size_t>(d_.GroupCount) + 1 ||
+            laterFit_.size() != static_cast<size_t>(d_.TeacherCount) + 1) {
             strandEpoch_ = 1;
             knownFit_.assign(d_.GroupCount + 1, {});
+            laterFit_.assign(d_.TeacherCount + 1, {});
             candidatesMark_.clear();
         }
         mustTakeFrom_ = d_.GroupCount + 1;
@@ -751,11 +753,21 @@ private:
             }
             return 0;
         }
+        // While the search stays at h (the strand's slot), the item that fitted when he was last asked about still
+        // fits while its group comes after g and what the groups up to g take at h leaves it its room and a room of
+        // its type: the later groups have nothing placed at h, and their lessons left stay as they are.
+        KnownFit* known = b.strandSlot_ == h ? &b.laterFit_[t] : nullptr;
+        if (known != nullptr && known->mark == b.strandEpoch_ && d.Items(ItemGroup, known->item) > g &&
+            b.freeAt(*known, h))
+            return 1;
         // Whether any item fits does not depend on the order asked: the latest groups first, up to the first of a
         // group not after g.
         const auto* end = b.laterItems_.data() + b.laterAt_[t + 1];
         for (const auto* it = b.laterItems_.data() + b.laterAt_[t]; it != end && it->first > g; ++it)
-            if (d.GroupOpen(it->first, h) != 0 && b.fits(it->second, h)) return 1;
+            if (d.GroupOpen(it->first, h) != 0 && b.fits(it->second, h)) {
+                if (known != nullptr) *known = b.fitOf(it->second);
+                return 1;
+            }
         return 0;
     }
     int shortRoom(const int* it, const int* end) const {
