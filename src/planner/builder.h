@@ -220,6 +220,13 @@ protected:
     // demand while above 0): a subgroup lesson beside partners of its subject takes one only when it lowers the
     // largest count of lessons left among them. A removal gives back exactly what its placement lowered.
     bool takesGroupSlot(int g, int x, int p) const;
+    // The partners in the parallel run of item x at list position p of group g: the entries of the other subgroups
+    // of its subject around it, taught by others. Listed for every item when the search starts (item x's from
+    // runPartners_[runFrom_[x]] to runFrom_[x + 1]), as the lists do not change while it runs; before that each
+    // placement finds them in the list.
+    std::vector<int> runPartners(int g, int x, int p) const;
+    void makeRunPartners();
+    std::vector<int> runPartners_, runFrom_;
     // The list position tried on line 1 beside the subgroup-1 item x placed at position p; 0 none.
     virtual int partnerPosition(int g, int x, int p) const;
     // The list position placed on line 1 beside the subgroup-1 item x placed at position p of slot h: with

@@ -112,17 +112,47 @@ bool Builder::takesGroupSlot(int g, int x, int p) const {
     // when it lowers that largest count: when x (its count already lowered) has at least as many left as every
     // partner. Counting one for every place in the run without a partner would take up to MaxPgg + 1 of the
     // group's slots for one lesson, and the look-ahead would stop seeing a group that runs short.
+    const int left = d_.Items(ItemLeft, x);
+    if (keepLookAheadParts_ && static_cast<size_t>(x) + 1 < runFrom_.size()) {
+        for (int k = runFrom_[x]; k < runFrom_[x + 1]; ++k)
+            if (left < d_.Items(ItemLeft, runPartners_[k])) return false;
+        return true;
+    }
+    for (const int y : runPartners(g, x, p))
+        if (left < d_.Items(ItemLeft, y)) return false;
+    return true;
+}
+
+std::vector<int> Builder::runPartners(int g, int x, int p) const {
+    std::vector<int> partners;
+    const int sub = d_.Items(ItemSubgroup, x);
+    if (sub == 0) return partners;
     // Subgroup s of the run stands at list position first + s - 1: only those within the list are asked.
     const int first = p - (sub - 1);
     for (int s = std::max(1, 2 - first), last = std::min(d_.MaxPgg, d_.GroupItems(g, 0) - first + 1); s <= last; ++s) {
         const int q = first + s - 1;
         if (s == sub) continue;
         const int y = d_.GroupItems(g, q);
-        const bool partner = d_.Items(ItemSubgroup, y) == s && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
-                             d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x);
-        if (partner && d_.Items(ItemLeft, x) < d_.Items(ItemLeft, y)) return false;
+        if (d_.Items(ItemSubgroup, y) == s && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
+            d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x))
+            partners.push_back(y);
     }
-    return true;
+    return partners;
+}
+
+void Builder::makeRunPartners() {
+    // An item stands at one place of one group's list, and the lists stay as they are while the search runs.
+    std::vector<std::vector<int>> of(d_.ItemCount + 1);
+    for (int g = 1; g <= d_.GroupCount; ++g)
+        for (int p = 1; p <= d_.GroupItems(g, 0); ++p)
+            if (const int x = d_.GroupItems(g, p); x >= 1 && x <= d_.ItemCount) of[x] = runPartners(g, x, p);
+    runFrom_.assign(d_.ItemCount + 2, 0);
+    runPartners_.clear();
+    for (int x = 1; x <= d_.ItemCount; ++x) {
+        runFrom_[x] = static_cast<int>(runPartners_.size());
+        runPartners_.insert(runPartners_.end(), of[x].begin(), of[x].end());
+    }
+    runFrom_[d_.ItemCount + 1] = static_cast<int>(runPartners_.size());
 }
 
 int Builder::partnerPosition(int g, int x, int p) const {
@@ -882,6 +912,7 @@ void Builder::resetSearch() {
     makeGroupNeed();
     makeLaterItems();
     makeLookTables();
+    makeRunPartners();
     fitting_.assign(d_.GroupCount + 1, 0);
     orderSlot_ = 0;
     strandSlot_ = 0;
