@@ -292,7 +292,7 @@ bool Builder::takesAfterJump(int pos, int g, int h) const {
     return listChoice(g, h, pos) > listChoice(g, h, held == 0 ? n + 1 : held);
 }
 
-// The two below are asked for every group the scan of strandedGroup comes to: defined inline before it.
+// The three below are asked for every group the scan of strandedGroup comes to: defined inline before it.
 inline int Builder::nextUnsure(int g) const {
     size_t word = static_cast<size_t>(g + 1) >> 6;
     if (word >= strandUnsure_.size()) return 0;
@@ -309,6 +309,16 @@ inline bool Builder::groupFitsAt(int gy, int h) const {
     const int known = fitting_[gy];
     const KnownFit& fit = knownFit_[gy];
     return (known != 0 && fit.mark == strandEpoch_ && fit.item == known && freeAt(fit, h)) || groupFitsAfresh(gy, h);
+}
+
+inline void Builder::watchFit(int gy) const {
+    const KnownFit& fit = knownFit_[gy];
+    const auto watch = [this, gy](int w) {
+        watchers_[static_cast<size_t>(w) * groupWords_ + (static_cast<size_t>(gy) >> 6)] |= quint64{1} << (gy & 63);
+    };
+    watch(fit.teacher);
+    watch(d_.TeacherCount + 1 + fit.type);
+    if (fit.room != 0) watch(d_.TeacherCount + d_.TypeCount + 2 + fit.room);
 }
 
 int Builder::strandedGroup(int g, int h) const {
@@ -413,16 +423,6 @@ void Builder::forgetWitnesses() const {
     groupWords_ = (static_cast<size_t>(d_.GroupCount) >> 6) + 1;
     strandUnsure_.assign(groupWords_, 0);
     watchers_.assign(static_cast<size_t>(d_.TeacherCount + d_.TypeCount + d_.RoomCount + 3) * groupWords_, 0);
-}
-
-void Builder::watchFit(int gy) const {
-    const KnownFit& fit = knownFit_[gy];
-    const auto watch = [this, gy](int w) {
-        watchers_[static_cast<size_t>(w) * groupWords_ + (static_cast<size_t>(gy) >> 6)] |= quint64{1} << (gy & 63);
-    };
-    watch(fit.teacher);
-    watch(d_.TeacherCount + 1 + fit.type);
-    if (fit.room != 0) watch(d_.TeacherCount + d_.TypeCount + 2 + fit.room);
 }
 
 void Builder::witnessesTaken(int t, int type, int a, int h) {
