@@ -66,6 +66,20 @@ inline void Builder::needLeftChanged(int x, int before, int after) {
     needSum_[g] += std::max(blockFirst_[b], blockHigher_[b]) - was;
 }
 
+inline void Builder::witnessesTaken(int t, int type, int a, int h) {
+    // A group in a set is marked even when its known fit has changed since: it is only asked once more.
+    const auto taken = [this](int w) {
+        quint64* set = watchers_.data() + static_cast<size_t>(w) * groupWords_;
+        for (size_t i = 0; i < groupWords_; ++i) {
+            strandUnsure_[i] |= set[i];
+            set[i] = 0;
+        }
+    };
+    taken(t);
+    if (d_.TypeFreeRooms(type, h) <= 0) taken(d_.TeacherCount + 1 + type);
+    if (a > 0) taken(d_.TeacherCount + d_.TypeCount + 2 + a);
+}
+
 void Builder::place(int x, int p, int line) {
     const int g = geo_.CurGroup, h = geo_.CurSlot, t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
               type = d_.Items(ItemType, x), sub = d_.Items(ItemSubgroup, x);
@@ -423,20 +437,6 @@ void Builder::forgetWitnesses() const {
     groupWords_ = (static_cast<size_t>(d_.GroupCount) >> 6) + 1;
     strandUnsure_.assign(groupWords_, 0);
     watchers_.assign(static_cast<size_t>(d_.TeacherCount + d_.TypeCount + d_.RoomCount + 3) * groupWords_, 0);
-}
-
-void Builder::witnessesTaken(int t, int type, int a, int h) {
-    // A group in a set is marked even when its known fit has changed since: it is only asked once more.
-    const auto taken = [this](int w) {
-        quint64* set = watchers_.data() + static_cast<size_t>(w) * groupWords_;
-        for (size_t i = 0; i < groupWords_; ++i) {
-            strandUnsure_[i] |= set[i];
-            set[i] = 0;
-        }
-    };
-    taken(t);
-    if (d_.TypeFreeRooms(type, h) <= 0) taken(d_.TeacherCount + 1 + type);
-    if (a > 0) taken(d_.TeacherCount + d_.TypeCount + 2 + a);
 }
 
 // The search's walk: the position it stands at (geo_'s group and slot), the next choice to try there, the target
