@@ -391,6 +391,12 @@ protected:
     };
     AfterSlot groupAfter_, teacherAfter_, roomAfter_, typeAfter_;
     std::vector<int> groupLists_, listAt_;
+    // The same lists per position (g, h), of those only whose demand when the search starts exceeds the slots open to
+    // them after h or after a slot before it in the visit order: the others cannot run short there. A group's lists
+    // only grow along the visit order: each of its versions is kept once in slotLists_, and position (g, h) names its
+    // teachers, classrooms and types from slotLists_[slotListAt_[4 (g (CycleSlots + 1) + h)]], [... + 1] and
+    // [... + 2] to [... + 3].
+    std::vector<int> slotLists_, slotListAt_;
     void makeLookTables();
 
     // The search's walk over the positions and its steps (search.cpp).

@@ -730,8 +730,8 @@ private:
             ++g;
             return Go::Back;
         }
-        const int* lists = b.groupLists_.data();
-        const int* at = b.listAt_.data() + static_cast<size_t>(g) * 3;
+        const int* lists = b.slotLists_.data();
+        const int* at = b.slotListAt_.data() + (static_cast<size_t>(g) * (S + 1) + h) * 4;
         if (const int t = shortTeacher(lists + at[0], lists + at[1]); t != 0) {
             d.TeacherFails[t] += 1;
             if (!b.TimeCheck()) return Go::Stop;
@@ -964,6 +964,56 @@ void Builder::makeLookTables() {
         }
     }
     listAt_.back() = static_cast<int>(groupLists_.size());
+    // A demand only falls from what it is when the search starts, and comes back at most to it: whoever has room for
+    // that much after slot h never runs short at h. Each one's first rank in the visit order without that room; a
+    // group's list at a slot holds those whose first rank is not later than the slot's. The lists only grow along the
+    // visit order, so a group has one for each of its members' first ranks, and each slot names the group's list.
+    std::vector<int> slotAt(S + 1, 0);
+    for (int r = 1, h = 1; r <= S; ++r, h = nextSlot(geo_, h)) slotAt[r] = h;
+    const auto firstRanks = [&](const AfterSlot& after, const std::vector<int>& demand, int count) {
+        std::vector<int> first(count + 1, S + 1);
+        for (int e = 1; e <= count; ++e)
+            for (int r = 1; r <= S; ++r)
+                if (demand[e] > after.row(slotAt[r])[e]) {
+                    first[e] = r;
+                    break;
+                }
+        return first;
+    };
+    const std::vector<int> firsts[3] = {firstRanks(teacherAfter_, d_.TeacherDemand, d_.TeacherCount),
+                                        firstRanks(roomAfter_, d_.RoomDemand, d_.RoomCount),
+                                        firstRanks(typeAfter_, d_.TypeDemand, d_.TypeCount)};
+    const size_t across = static_cast<size_t>(S) + 1;
+    slotLists_.clear();
+    std::vector<int> versionAt;
+    slotListAt_.assign(static_cast<size_t>(d_.GroupCount + 1) * across * 4, 0);
+    std::vector<int> ranks;
+    for (int g = 1; g <= d_.GroupCount; ++g) {
+        const auto firstOf = [&](int part, int k) { return firsts[part][groupLists_[k]]; };
+        ranks.assign(1, 0);
+        for (int part = 0; part < 3; ++part)
+            for (int k = listAt_[static_cast<size_t>(g) * 3 + part]; k < listAt_[static_cast<size_t>(g) * 3 + part + 1];
+                 ++k)
+                if (firstOf(part, k) <= S) ranks.push_back(firstOf(part, k));
+        std::sort(ranks.begin(), ranks.end());
+        ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+        const int version = static_cast<int>(versionAt.size() / 4);
+        for (const int rank : ranks) {
+            for (int part = 0; part < 3; ++part) {
+                versionAt.push_back(static_cast<int>(slotLists_.size()));
+                for (int k = listAt_[static_cast<size_t>(g) * 3 + part];
+                     k < listAt_[static_cast<size_t>(g) * 3 + part + 1]; ++k)
+                    if (firstOf(part, k) <= rank) slotLists_.push_back(groupLists_[k]);
+            }
+            versionAt.push_back(static_cast<int>(slotLists_.size()));
+        }
+        for (int r = 1, v = 0; r <= S; ++r) {
+            while (static_cast<size_t>(v) + 1 < ranks.size() && ranks[v + 1] <= r) ++v;
+            std::copy_n(
+                versionAt.begin() + static_cast<ptrdiff_t>(version + v) * 4, 4,
+                slotListAt_.begin() + static_cast<ptrdiff_t>((static_cast<size_t>(g) * across + slotAt[r]) * 4));
+        }
+    }
 }
 
 }  // namespace planner
