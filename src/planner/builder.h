@@ -220,6 +220,13 @@ protected:
     // demand while above 0): a subgroup lesson beside partners of its subject takes one only when it lowers the
     // largest count of lessons left among them. A removal gives back exactly what its placement lowered.
     bool takesGroupSlot(int g, int x, int p) const;
+    // The partners in the parallel run of item x at list position p of group g: the entries of the other subgroups
+    // of its subject around it, taught by others. Listed for every item when the search starts (item x's from
+    // runPartners_[runFrom_[x]] to runFrom_[x + 1]), as the lists do not change while it runs; before that each
+    // placement finds them in the list.
+    std::vector<int> runPartners(int g, int x, int p) const;
+    void makeRunPartners();
+    std::vector<int> runPartners_, runFrom_;
     // The list position tried on line 1 beside the subgroup-1 item x placed at position p; 0 none.
     virtual int partnerPosition(int g, int x, int p) const;
     // The list position placed on line 1 beside the subgroup-1 item x placed at position p of slot h: with
@@ -318,6 +325,9 @@ protected:
         int mark = 0, item = 0, teacher = 0, type = 0, room = 0;
     };
     mutable std::vector<KnownFit> knownFit_;
+    // Per teacher, the item of a later group that could still give him a lesson at strandSlot_ when the look-ahead
+    // last asked (valid while its mark equals strandEpoch_).
+    mutable std::vector<KnownFit> laterFit_;
     // The slot whose later groups are known (strandSlot_, 0 none), and the count of that knowledge (strandEpoch_,
     // the mark of knownFit_); a lesson placed or taken back at another slot sets strandSlot_ to 0. Of the groups
     // from mustTakeFrom_ on, those that must take a lesson at that slot, highest first: a scan from any group
@@ -369,6 +379,25 @@ protected:
     std::vector<std::pair<int, int>> laterItems_;
     std::vector<int> laterAt_;
     void makeLaterItems();
+    // What the look-ahead reads at every position, laid out for its scans and made when the search starts (none of it
+    // changes while the search runs): the slots each group, teacher, classroom and classroom type has open after slot
+    // h (the Ahead tables at h's next slot), the row of slot h holding every group's, teacher's, ... one beside the
+    // other; and group g's teachers, classrooms and classroom types, in the order of its GroupTeachers, GroupRooms and
+    // GroupTypes, from groupLists_[listAt_[3g]], [listAt_[3g + 1]] and [listAt_[3g + 2]] to the next.
+    struct AfterSlot {
+        std::vector<int> open;
+        size_t width = 0;
+        const int* row(int h) const { return open.data() + static_cast<size_t>(h) * width; }
+    };
+    AfterSlot groupAfter_, teacherAfter_, roomAfter_, typeAfter_;
+    std::vector<int> groupLists_, listAt_;
+    // The same lists per position (g, h), of those only whose demand when the search starts exceeds the slots open to
+    // them after h or after a slot before it in the visit order: the others cannot run short there. A group's lists
+    // only grow along the visit order: each of its versions is kept once in slotLists_, and position (g, h) names its
+    // teachers, classrooms and types from slotLists_[slotListAt_[4 (g (CycleSlots + 1) + h)]], [... + 1] and
+    // [... + 2] to [... + 3].
+    std::vector<int> slotLists_, slotListAt_;
+    void makeLookTables();
 
     // The search's walk over the positions and its steps (search.cpp).
     struct SearchWalk;

@@ -4,7 +4,6 @@
 // list; when that gets stuck or fails it walks again with the choices in the order of tightest.cpp.
 #include <algorithm>
 #include <bit>
-#include <functional>
 #include <limits>
 
 #include "data/journal.h"
@@ -66,6 +65,20 @@ inline void Builder::needLeftChanged(int x, int before, int after) {
     needSum_[g] += std::max(blockFirst_[b], blockHigher_[b]) - was;
 }
 
+inline void Builder::witnessesTaken(int t, int type, int a, int h) {
+    // A group in a set is marked even when its known fit has changed since: it is only asked once more.
+    const auto taken = [this](int w) {
+        quint64* set = watchers_.data() + static_cast<size_t>(w) * groupWords_;
+        for (size_t i = 0; i < groupWords_; ++i) {
+            strandUnsure_[i] |= set[i];
+            set[i] = 0;
+        }
+    };
+    taken(t);
+    if (d_.TypeFreeRooms(type, h) <= 0) taken(d_.TeacherCount + 1 + type);
+    if (a > 0) taken(d_.TeacherCount + d_.TypeCount + 2 + a);
+}
+
 void Builder::place(int x, int p, int line) {
     const int g = geo_.CurGroup, h = geo_.CurSlot, t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
               type = d_.Items(ItemType, x), sub = d_.Items(ItemSubgroup, x);
@@ -112,16 +125,14 @@ bool Builder::takesGroupSlot(int g, int x, int p) const {
     // when it lowers that largest count: when x (its count already lowered) has at least as many left as every
     // partner. Counting one for every place in the run without a partner would take up to MaxPgg + 1 of the
     // group's slots for one lesson, and the look-ahead would stop seeing a group that runs short.
-    // Subgroup s of the run stands at list position first + s - 1: only those within the list are asked.
-    const int first = p - (sub - 1);
-    for (int s = std::max(1, 2 - first), last = std::min(d_.MaxPgg, d_.GroupItems(g, 0) - first + 1); s <= last; ++s) {
-        const int q = first + s - 1;
-        if (s == sub) continue;
-        const int y = d_.GroupItems(g, q);
-        const bool partner = d_.Items(ItemSubgroup, y) == s && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
-                             d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x);
-        if (partner && d_.Items(ItemLeft, x) < d_.Items(ItemLeft, y)) return false;
+    const int left = d_.Items(ItemLeft, x);
+    if (keepLookAheadParts_ && static_cast<size_t>(x) + 1 < runFrom_.size()) {
+        for (int k = runFrom_[x]; k < runFrom_[x + 1]; ++k)
+            if (left < d_.Items(ItemLeft, runPartners_[k])) return false;
+        return true;
     }
+    for (const int y : runPartners(g, x, p))
+        if (left < d_.Items(ItemLeft, y)) return false;
     return true;
 }
 
@@ -262,7 +273,7 @@ bool Builder::takesAfterJump(int pos, int g, int h) const {
     return listChoice(g, h, pos) > listChoice(g, h, held == 0 ? n + 1 : held);
 }
 
-// The two below are asked for every group the scan of strandedGroup comes to: defined inline before it.
+// The three below are asked for every group the scan of strandedGroup comes to: defined inline before it.
 inline int Builder::nextUnsure(int g) const {
     size_t word = static_cast<size_t>(g + 1) >> 6;
     if (word >= strandUnsure_.size()) return 0;
@@ -281,6 +292,16 @@ inline bool Builder::groupFitsAt(int gy, int h) const {
     return (known != 0 && fit.mark == strandEpoch_ && fit.item == known && freeAt(fit, h)) || groupFitsAfresh(gy, h);
 }
 
+inline void Builder::watchFit(int gy) const {
+    const KnownFit& fit = knownFit_[gy];
+    const auto watch = [this, gy](int w) {
+        watchers_[static_cast<size_t>(w) * groupWords_ + (static_cast<size_t>(gy) >> 6)] |= quint64{1} << (gy & 63);
+    };
+    watch(fit.teacher);
+    watch(d_.TeacherCount + 1 + fit.type);
+    if (fit.room != 0) watch(d_.TeacherCount + d_.TypeCount + 2 + fit.room);
+}
+
 int Builder::strandedGroup(int g, int h) const {
     // A later group whose lessons left fill every slot it has open from h on must take a lesson at h. Nothing
     // that the groups between g and it place at h frees a teacher, a classroom or a room of a type, and its own
@@ -292,9 +313,11 @@ int Builder::strandedGroup(int g, int h) const {
     if (strandSlot_ != h || !keepOrderParts_ || knownFit_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
         strandSlot_ = h;
         if (++strandEpoch_ == std::numeric_limits<int>::max() ||
-            knownFit_.size() != static_cast<size_t>(d_.GroupCount) + 1) {
+            knownFit_.size() != static_cast<size_t>(d_.GroupCount) + 1 ||
+            laterFit_.size() != static_cast<size_t>(d_.TeacherCount) + 1) {
             strandEpoch_ = 1;
             knownFit_.assign(d_.GroupCount + 1, {});
+            laterFit_.assign(d_.TeacherCount + 1, {});
             candidatesMark_.clear();
         }
         mustTakeFrom_ = d_.GroupCount + 1;
@@ -381,30 +404,6 @@ void Builder::forgetWitnesses() const {
     groupWords_ = (static_cast<size_t>(d_.GroupCount) >> 6) + 1;
     strandUnsure_.assign(groupWords_, 0);
     watchers_.assign(static_cast<size_t>(d_.TeacherCount + d_.TypeCount + d_.RoomCount + 3) * groupWords_, 0);
-}
-
-void Builder::watchFit(int gy) const {
-    const KnownFit& fit = knownFit_[gy];
-    const auto watch = [this, gy](int w) {
-        watchers_[static_cast<size_t>(w) * groupWords_ + (static_cast<size_t>(gy) >> 6)] |= quint64{1} << (gy & 63);
-    };
-    watch(fit.teacher);
-    watch(d_.TeacherCount + 1 + fit.type);
-    if (fit.room != 0) watch(d_.TeacherCount + d_.TypeCount + 2 + fit.room);
-}
-
-void Builder::witnessesTaken(int t, int type, int a, int h) {
-    // A group in a set is marked even when its known fit has changed since: it is only asked once more.
-    const auto taken = [this](int w) {
-        quint64* set = watchers_.data() + static_cast<size_t>(w) * groupWords_;
-        for (size_t i = 0; i < groupWords_; ++i) {
-            strandUnsure_[i] |= set[i];
-            set[i] = 0;
-        }
-    };
-    taken(t);
-    if (d_.TypeFreeRooms(type, h) <= 0) taken(d_.TeacherCount + 1 + type);
-    if (a > 0) taken(d_.TeacherCount + d_.TypeCount + 2 + a);
 }
 
 // The search's walk: the position it stands at (geo_'s group and slot), the next choice to try there, the target
@@ -694,21 +693,22 @@ private:
     // After a position is filled: whether the group, its teachers, classrooms and classroom types, and the
     // groups after it can still have their lessons in the slots from the next one on.
     Go lookAhead() {
-        const int next = nextSlot(geo, h);
-        if (b.groupNeed(g) > d.GroupAhead(g, next)) {
+        if (b.groupNeed(g) > b.groupAfter_.row(h)[g]) {
             ++g;
             return Go::Back;
         }
-        if (const int t = shortTeacher(next); t != 0) {
+        const int* lists = b.slotLists_.data();
+        const int* at = b.slotListAt_.data() + (static_cast<size_t>(g) * (S + 1) + h) * 4;
+        if (const int t = shortTeacher(lists + at[0], lists + at[1]); t != 0) {
             d.TeacherFails[t] += 1;
             if (!b.TimeCheck()) return Go::Stop;
-            return teacherJump(t, next);
+            return teacherJump(t, nextSlot(geo, h));
         }
-        if (const int a = shortRoom(next); a != 0) {
+        if (const int a = shortRoom(lists + at[1], lists + at[2]); a != 0) {
             d.RoomFails[a] += 1;
             return timedStepBack();
         }
-        if (const int t = shortType(next); t != 0) {
+        if (const int t = shortType(lists + at[2], lists + at[3]); t != 0) {
             d.TypeFails[t] += 1;
             return timedStepBack();
         }
@@ -723,16 +723,21 @@ private:
         return Go::Back;
     }
 
-    // The first of group g's teachers, classrooms and classroom types whose lessons left the slots from `next` on
-    // (and the later groups at h) cannot take; 0 none.
-    int shortTeacher(int next) const {
-        for (int j = 1; j <= d.GroupTeachers(g, 0); ++j) {
-            const int t = d.GroupTeachers(g, j);
-            const int ahead = d.TeacherAhead(t, next);
-            if (d.TeacherDemand[t] <= ahead || d.TeacherDemand[t] <= ahead + laterForTeacher(t)) continue;
-            return t;
-        }
+    // The first of group g's teachers (classrooms, classroom types), listed from `it` to `end`, whose lessons left the
+    // slots after h (and the later groups at h) cannot take; 0 none. Most have room enough after h: the count of the
+    // later groups is asked only of one that has not.
+    int shortTeacher(const int* it, const int* end) const {
+        const int* demand = d.TeacherDemand.data();
+        const int* ahead = b.teacherAfter_.row(h);
+        for (it = beyond(it, end, demand, ahead); it != end; it = beyond(it + 1, end, demand, ahead))
+            if (const int t = *it; demand[t] > ahead[t] + laterForTeacher(t)) return t;
         return 0;
+    }
+    // The first from `it` on whose demand exceeds what it has open after h; `end` none. A loop of its own, so that the
+    // compiler keeps the scan of those with room enough, nearly all, to a few registers.
+    static const int* beyond(const int* it, const int* end, const int* demand, const int* ahead) {
+        while (it != end && demand[*it] <= ahead[*it]) ++it;
+        return it;
     }
     // A teacher free at h takes at most one lesson there: whether a later group can still give him one is asked
     // of his own items, not of every item of every later group.
@@ -745,32 +750,40 @@ private:
             }
             return 0;
         }
+        // While the search stays at h (the strand's slot), the item that fitted when he was last asked about still
+        // fits while its group comes after g and what the groups up to g take at h leaves it its room and a room of
+        // its type: the later groups have nothing placed at h, and their lessons left stay as they are.
+        KnownFit* known = b.strandSlot_ == h ? &b.laterFit_[t] : nullptr;
+        if (known != nullptr && known->mark == b.strandEpoch_ && d.Items(ItemGroup, known->item) > g &&
+            b.freeAt(*known, h))
+            return 1;
         // Whether any item fits does not depend on the order asked: the latest groups first, up to the first of a
         // group not after g.
         const auto* end = b.laterItems_.data() + b.laterAt_[t + 1];
         for (const auto* it = b.laterItems_.data() + b.laterAt_[t]; it != end && it->first > g; ++it)
-            if (d.GroupOpen(it->first, h) != 0 && b.fits(it->second, h)) return 1;
+            if (d.GroupOpen(it->first, h) != 0 && b.fits(it->second, h)) {
+                if (known != nullptr) *known = b.fitOf(it->second);
+                return 1;
+            }
         return 0;
     }
-    int shortRoom(int next) const {
-        for (int j = 1; j <= d.GroupRooms(g, 0); ++j) {
-            const int a = d.GroupRooms(g, j);
-            const int ahead = d.RoomAhead(a, next);
+    int shortRoom(const int* it, const int* end) const {
+        const int* demand = d.RoomDemand.data();
+        const int* ahead = b.roomAfter_.row(h);
+        for (it = beyond(it, end, demand, ahead); it != end; it = beyond(it + 1, end, demand, ahead)) {
+            const int a = *it;
             const auto inRoom = [&](int y) { return d.Items(ItemRoom, y) == a; };
-            if (d.RoomDemand[a] <= ahead || d.RoomDemand[a] <= ahead + laterAtSlot(inRoom, oneIf(d.RoomSlot(a, h) == 0)))
-                continue;
-            return a;
+            if (demand[a] > ahead[a] + laterAtSlot(inRoom, oneIf(d.RoomSlot(a, h) == 0))) return a;
         }
         return 0;
     }
-    int shortType(int next) const {
-        for (int j = 1; j <= d.GroupTypes(g, 0); ++j) {
-            const int t = d.GroupTypes(g, j);
-            const int ahead = d.TypeAhead(t, next);
+    int shortType(const int* it, const int* end) const {
+        const int* demand = d.TypeDemand.data();
+        const int* ahead = b.typeAfter_.row(h);
+        for (it = beyond(it, end, demand, ahead); it != end; it = beyond(it + 1, end, demand, ahead)) {
+            const int t = *it;
             const auto ofType = [&](int y) { return d.Items(ItemType, y) == t; };
-            if (d.TypeDemand[t] <= ahead || d.TypeDemand[t] <= ahead + laterAtSlot(ofType, d.TypeFreeRooms(t, h)))
-                continue;
-            return t;
+            if (demand[t] > ahead[t] + laterAtSlot(ofType, d.TypeFreeRooms(t, h))) return t;
         }
         return 0;
     }
@@ -865,6 +878,8 @@ void Builder::resetSearch() {
     counts_ = SearchCounts{};
     makeGroupNeed();
     makeLaterItems();
+    makeLookTables();
+    makeRunPartners();
     fitting_.assign(d_.GroupCount + 1, 0);
     orderSlot_ = 0;
     strandSlot_ = 0;
@@ -875,20 +890,6 @@ void Builder::resetSearch() {
     placedNow_ = bestPlaced_ = 0;
     bestFrom_ = BestFrom::Tables;
     inRepair_ = false;
-}
-
-void Builder::makeLaterItems() {
-    laterItems_.clear();
-    laterAt_.assign(d_.TeacherCount + 2, 0);
-    for (int t = 1; t <= d_.TeacherCount; ++t) {
-        laterAt_[t] = static_cast<int>(laterItems_.size());
-        for (int j = 1; j <= d_.TeacherItems(t, 0); ++j) {
-            const int y = d_.TeacherItems(t, j), gy = d_.Items(ItemGroup, y);
-            if (gy >= 1 && gy <= d_.GroupCount) laterItems_.emplace_back(gy, y);
-        }
-        std::sort(laterItems_.begin() + laterAt_[t], laterItems_.end(), std::greater<>());
-    }
-    laterAt_[d_.TeacherCount + 1] = static_cast<int>(laterItems_.size());
 }
 
 }  // namespace planner

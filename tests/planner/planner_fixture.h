@@ -41,6 +41,7 @@ struct OpenedBuilder : B {
     using planner::Builder::fits;
     using planner::Builder::groupNeed;
     using planner::Builder::makeGroupNeed;
+    using planner::Builder::makeRunPartners;
     using planner::Builder::remove;
     using planner::Builder::restoreTables;
     using planner::Builder::tightestOrder;

@@ -644,31 +644,36 @@ TEST_F(Search, EndOfDayJumpGoesWhereTheShortItemCanGo) {
 using OpenBuilder = OpenedBuilder<Builder>;
 
 // A pair of subgroup lessons needs as many of the group's slots as the larger of its counts, whatever stands
-// behind it in the list: here a whole-group row of two lessons. One lesson never takes more than one slot.
+// behind it in the list: here a whole-group row of two lessons. One lesson never takes more than one slot. The same
+// whether each placement finds the pair's partners in the list, as before a search, or reads them from the lists the
+// search makes when it starts.
 TEST_F(Search, SubgroupPairTakesOneOfTheGroupsSlots) {
     struct Case {
         int first, second, need, afterFirst, afterSecond;
     };
     for (const Case c : {Case{3, 3, 5, 5, 4}, Case{4, 3, 6, 5, 5}, Case{3, 4, 5, 5, 4}}) {
-        SCOPED_TRACE(testing::Message() << c.first << " and " << c.second);
-        resetData();
-        basics();
-        const int petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
-        room(lecture, "102");
-        const int sub1 = item(ivanov, is1, lecture, math, c.first, 1),
-                  sub2 = item(petrov, is1, lecture, math, c.second, 2);
-        item(orlov, is1, lecture, subject("Физика"), 2);
-        OpenBuilder b(0, 1, {}, host);
-        ASSERT_EQ(build(b, false), RunEnd::Prepared);
-        const planner::WorkData before = b.data();
-        const int g = value("SPGRUP", "IG", "IDG", is1).toInt();
-        ASSERT_EQ(b.data().GroupItems(g, 1), itemNo(sub1));
-        ASSERT_EQ(b.data().GroupItems(g, 2), itemNo(sub2));
-        ASSERT_EQ(b.data().GroupDemand[g], c.need);
-        EXPECT_EQ(b.pairDemands(g, itemNo(sub1), itemNo(sub2)),
-                  (std::array<int, 4>{c.afterFirst, c.afterSecond, c.afterFirst, c.need}));
-        EXPECT_EQ(b.data().GroupDemand, before.GroupDemand);
-        EXPECT_EQ(b.data().Items, before.Items);
+        for (const bool listed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.first << " and " << c.second << (listed ? ", partners listed" : ""));
+            resetData();
+            basics();
+            const int petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
+            room(lecture, "102");
+            const int sub1 = item(ivanov, is1, lecture, math, c.first, 1),
+                      sub2 = item(petrov, is1, lecture, math, c.second, 2);
+            item(orlov, is1, lecture, subject("Физика"), 2);
+            OpenBuilder b(0, 1, {}, host);
+            ASSERT_EQ(build(b, false), RunEnd::Prepared);
+            if (listed) b.makeRunPartners();
+            const planner::WorkData before = b.data();
+            const int g = value("SPGRUP", "IG", "IDG", is1).toInt();
+            ASSERT_EQ(b.data().GroupItems(g, 1), itemNo(sub1));
+            ASSERT_EQ(b.data().GroupItems(g, 2), itemNo(sub2));
+            ASSERT_EQ(b.data().GroupDemand[g], c.need);
+            EXPECT_EQ(b.pairDemands(g, itemNo(sub1), itemNo(sub2)),
+                      (std::array<int, 4>{c.afterFirst, c.afterSecond, c.afterFirst, c.need}));
+            EXPECT_EQ(b.data().GroupDemand, before.GroupDemand);
+            EXPECT_EQ(b.data().Items, before.Items);
+        }
     }
 }
 

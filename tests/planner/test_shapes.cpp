@@ -753,9 +753,10 @@ struct LookAheadBuilder : Builder {
 
 // The look-ahead keeps, while the search stays at one slot, which later groups must take a lesson there and an item
 // of each that fits, asking again only the groups whose fit a lesson placed there took, over their items that can
-// come there; it asks a teacher's items the latest group first. It answers as a look-ahead asking every later group
-// and item at every turn: whole searches of small institutions of several shapes, from the first pass or with the
-// second pass from the start, take the same steps (the same orders, placements, counts and failure counters).
+// come there; it asks a teacher's items the latest group first, and first the later item that could give him a lesson
+// there when he was last asked about. It answers as a look-ahead asking every later group and item at every turn:
+// whole searches of small institutions of several shapes, from the first pass or with the second pass from the start,
+// take the same steps (the same orders, placements, counts and failure counters).
 TEST_F(Shapes, TheLookAheadKeptAtASlotAnswersAsTheLookAheadAskedAfresh) {
     const std::tuple<Kind, quint64, qint64> cases[] = {{Kind::FullWeeks, 1, -1},       {Kind::AllFull, 4, -1},
                                                        {Kind::AllFull, 4, 0},          {Kind::OwnRooms, 5, 0},

@@ -1,0 +1,137 @@
+// The look-ahead's tables, made when the search starts from the lists and counts the preparation left, which do not
+// change while it runs: each teacher's later items, the slots open after each slot, each group's teachers, classrooms
+// and classroom types per slot, and the partners of each item's parallel run. The search that reads them is in
+// search.cpp.
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "planner/builder.h"
+#include "planner/steps.h"
+
+namespace planner {
+
+std::vector<int> Builder::runPartners(int g, int x, int p) const {
+    std::vector<int> partners;
+    const int sub = d_.Items(ItemSubgroup, x);
+    if (sub == 0) return partners;
+    // Subgroup s of the run stands at list position first + s - 1: only those within the list are asked.
+    const int first = p - (sub - 1);
+    for (int s = std::max(1, 2 - first), last = std::min(d_.MaxPgg, d_.GroupItems(g, 0) - first + 1); s <= last; ++s) {
+        const int q = first + s - 1;
+        if (s == sub) continue;
+        const int y = d_.GroupItems(g, q);
+        if (d_.Items(ItemSubgroup, y) == s && d_.Items(ItemSubject, y) == d_.Items(ItemSubject, x) &&
+            d_.Items(ItemTeacher, y) != d_.Items(ItemTeacher, x))
+            partners.push_back(y);
+    }
+    return partners;
+}
+
+void Builder::makeRunPartners() {
+    // An item stands at one place of one group's list, and the lists stay as they are while the search runs.
+    std::vector<std::vector<int>> of(d_.ItemCount + 1);
+    for (int g = 1; g <= d_.GroupCount; ++g)
+        for (int p = 1; p <= d_.GroupItems(g, 0); ++p)
+            if (const int x = d_.GroupItems(g, p); x >= 1 && x <= d_.ItemCount) of[x] = runPartners(g, x, p);
+    runFrom_.assign(d_.ItemCount + 2, 0);
+    runPartners_.clear();
+    for (int x = 1; x <= d_.ItemCount; ++x) {
+        runFrom_[x] = static_cast<int>(runPartners_.size());
+        runPartners_.insert(runPartners_.end(), of[x].begin(), of[x].end());
+    }
+    runFrom_[d_.ItemCount + 1] = static_cast<int>(runPartners_.size());
+}
+
+void Builder::makeLaterItems() {
+    laterItems_.clear();
+    laterAt_.assign(d_.TeacherCount + 2, 0);
+    for (int t = 1; t <= d_.TeacherCount; ++t) {
+        laterAt_[t] = static_cast<int>(laterItems_.size());
+        for (int j = 1; j <= d_.TeacherItems(t, 0); ++j) {
+            const int y = d_.TeacherItems(t, j), gy = d_.Items(ItemGroup, y);
+            if (gy >= 1 && gy <= d_.GroupCount) laterItems_.emplace_back(gy, y);
+        }
+        std::sort(laterItems_.begin() + laterAt_[t], laterItems_.end(), std::greater<>());
+    }
+    laterAt_[d_.TeacherCount + 1] = static_cast<int>(laterItems_.size());
+}
+
+void Builder::makeLookTables() {
+    const int S = geo_.CycleSlots;
+    const auto after = [&](AfterSlot& table, const Grid& ahead, int count) {
+        table.width = static_cast<size_t>(count) + 1;
+        table.open.assign(static_cast<size_t>(S + 1) * table.width, 0);
+        for (int h = 1; h <= S; ++h) {
+            const int next = nextSlot(geo_, h);
+            for (int e = 1; e <= count; ++e) table.open[static_cast<size_t>(h) * table.width + e] = ahead(e, next);
+        }
+    };
+    after(groupAfter_, d_.GroupAhead, d_.GroupCount);
+    after(teacherAfter_, d_.TeacherAhead, d_.TeacherCount);
+    after(roomAfter_, d_.RoomAhead, d_.RoomCount);
+    after(typeAfter_, d_.TypeAhead, d_.TypeCount);
+    groupLists_.clear();
+    listAt_.assign(static_cast<size_t>(d_.GroupCount + 1) * 3 + 1, 0);
+    for (int g = 0; g <= d_.GroupCount; ++g) {
+        int part = 0;
+        for (const Grid* list : {&d_.GroupTeachers, &d_.GroupRooms, &d_.GroupTypes}) {
+            listAt_[static_cast<size_t>(g) * 3 + part++] = static_cast<int>(groupLists_.size());
+            if (g == 0) continue;
+            for (int j = 1; j <= (*list)(g, 0); ++j) groupLists_.push_back((*list)(g, j));
+        }
+    }
+    listAt_.back() = static_cast<int>(groupLists_.size());
+    // A demand only falls from what it is when the search starts, and comes back at most to it: whoever has room for
+    // that much after slot h never runs short at h. Each one's first rank in the visit order without that room; a
+    // group's list at a slot holds those whose first rank is not later than the slot's. The lists only grow along the
+    // visit order, so a group has one for each of its members' first ranks, and each slot names the group's list.
+    std::vector<int> slotAt(S + 1, 0);
+    for (int r = 1, h = 1; r <= S; ++r, h = nextSlot(geo_, h)) slotAt[r] = h;
+    const auto firstRanks = [&](const AfterSlot& after, const std::vector<int>& demand, int count) {
+        std::vector<int> first(count + 1, S + 1);
+        for (int e = 1; e <= count; ++e)
+            for (int r = 1; r <= S; ++r)
+                if (demand[e] > after.row(slotAt[r])[e]) {
+                    first[e] = r;
+                    break;
+                }
+        return first;
+    };
+    const std::vector<int> firsts[3] = {firstRanks(teacherAfter_, d_.TeacherDemand, d_.TeacherCount),
+                                        firstRanks(roomAfter_, d_.RoomDemand, d_.RoomCount),
+                                        firstRanks(typeAfter_, d_.TypeDemand, d_.TypeCount)};
+    const size_t across = static_cast<size_t>(S) + 1;
+    slotLists_.clear();
+    std::vector<int> versionAt;
+    slotListAt_.assign(static_cast<size_t>(d_.GroupCount + 1) * across * 4, 0);
+    std::vector<int> ranks;
+    for (int g = 1; g <= d_.GroupCount; ++g) {
+        const auto firstOf = [&](int part, int k) { return firsts[part][groupLists_[k]]; };
+        ranks.assign(1, 0);
+        for (int part = 0; part < 3; ++part)
+            for (int k = listAt_[static_cast<size_t>(g) * 3 + part]; k < listAt_[static_cast<size_t>(g) * 3 + part + 1];
+                 ++k)
+                if (firstOf(part, k) <= S) ranks.push_back(firstOf(part, k));
+        std::sort(ranks.begin(), ranks.end());
+        ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+        const int version = static_cast<int>(versionAt.size() / 4);
+        for (const int rank : ranks) {
+            for (int part = 0; part < 3; ++part) {
+                versionAt.push_back(static_cast<int>(slotLists_.size()));
+                for (int k = listAt_[static_cast<size_t>(g) * 3 + part];
+                     k < listAt_[static_cast<size_t>(g) * 3 + part + 1]; ++k)
+                    if (firstOf(part, k) <= rank) slotLists_.push_back(groupLists_[k]);
+            }
+            versionAt.push_back(static_cast<int>(slotLists_.size()));
+        }
+        for (int r = 1, v = 0; r <= S; ++r) {
+            while (static_cast<size_t>(v) + 1 < ranks.size() && ranks[v + 1] <= r) ++v;
+            std::copy_n(
+                versionAt.begin() + static_cast<ptrdiff_t>(version + v) * 4, 4,
+                slotListAt_.begin() + static_cast<ptrdiff_t>((static_cast<size_t>(g) * across + slotAt[r]) * 4));
+        }
+    }
+}
+
+}  // namespace planner
