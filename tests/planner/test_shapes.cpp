@@ -195,6 +195,16 @@ struct OpenRepair : Builder {
     using Builder::repairSteps;
     using Builder::startRepair;
     void passOver(bool on) { repairPassOver_ = on; }
+    // The stages before the search, then the repair started from the tables they leave (copied into `start`,
+    // which the repair's steps read); null when a stage refused.
+    std::shared_ptr<planner::Repair> prepareRepair(planner::WorkData& start) {
+        Start();
+        if (!Prepare()) return nullptr;
+        Availability();
+        if (Capacities() != RunEnd::Prepared) return nullptr;
+        start = data();
+        return startRepair(start);
+    }
     // The search keeps what each placement lowered; outside it the table is made here.
     void installRepair(const planner::Repair& r, const planner::WorkData& start) {
         lowered_.assign(d_.GroupSlot.size(), 0);
@@ -221,12 +231,9 @@ TEST_F(Shapes, RepairStateIsAClashFreeTimetableAtEveryStep) {
                          (c.sharedRoomGroups > 0 ? ", a shared classroom, " : ", ") + std::to_string(steps) + " steps");
             RecordingHost host;
             OpenRepair b(0, 1, {}, host);
-            b.Start();
-            ASSERT_TRUE(b.Prepare());
-            b.Availability();
-            ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
-            const planner::WorkData start = b.data();
-            const std::shared_ptr<planner::Repair> r = b.startRepair(start);
+            planner::WorkData start;
+            const std::shared_ptr<planner::Repair> r = b.prepareRepair(start);
+            ASSERT_TRUE(r);
             const int done = b.repairSteps(*r, start, steps);
             b.installRepair(*r, start);
             const planner::WorkData& d = b.data();
@@ -299,12 +306,9 @@ TEST_F(Shapes, TheRepairPassingOverDearSlotsTakesTheStepsOfTheFullCount) {
                 RecordingHost host;
                 OpenRepair b(0, 1, {}, host);
                 b.passOver(passOver);
-                b.Start();
-                ASSERT_TRUE(b.Prepare());
-                b.Availability();
-                ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
-                const planner::WorkData start = b.data();
-                const std::shared_ptr<planner::Repair> r = b.startRepair(start);
+                planner::WorkData start;
+                const std::shared_ptr<planner::Repair> r = b.prepareRepair(start);
+                ASSERT_TRUE(r);
                 done[passOver] = b.repairSteps(*r, start, steps);
                 b.installRepair(*r, start);
                 cells[passOver] = b.data().GroupSlot;
@@ -374,12 +378,9 @@ TEST_F(Shapes, TheRepairWalkingTheOpenSlotsTakesTheStepsOfEverySlotAsked) {
         for (const bool kept : {true, false}) {
             RecordingHost host;
             StepNotingBuilder b(host, kept, c.anyPartner);
-            b.Start();
-            ASSERT_TRUE(b.Prepare());
-            b.Availability();
-            ASSERT_EQ(b.Capacities(), RunEnd::Prepared);
-            const planner::WorkData start = b.data();
-            const std::shared_ptr<planner::Repair> r = b.startRepair(start);
+            planner::WorkData start;
+            const std::shared_ptr<planner::Repair> r = b.prepareRepair(start);
+            ASSERT_TRUE(r);
             b.repairSteps(*r, start, 100000);
             steps[kept] = std::move(b.steps);
         }
