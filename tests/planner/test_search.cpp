@@ -784,6 +784,47 @@ TEST_F(Search, LaterGroupThatMustTakeTheSlotKeepsWhatItNeeds) {
     EXPECT_EQ(again.data().GroupSlot, b.data().GroupSlot);
 }
 
+// Three groups share one classroom in every slot between them, with slots of their own to spare: as the only
+// classroom of its type, or as the mandatory classroom of rows whose type has rooms to spare. Where the last of them
+// has its turn at a slot that all three have left without it, the classroom's lessons left no longer fit in the
+// slots after. The look-ahead sees it there and steps back, counting it against the classroom or its type (what the
+// failure report names); nothing else sees it before the ends of the days, whose jumps walk back through many more
+// positions. The same in the weekly rotation and in the second pass's order.
+TEST_F(Search, AClassroomNeededInEverySlotSendsTheWalkBackAtTheSlotItIsLeftEmpty) {
+    for (const bool ownType : {true, false}) {
+        for (const qint64 firstPass : {-1, 0}) {
+            SCOPED_TRACE(testing::Message() << (ownType ? "the only classroom of its type" : "a mandatory classroom")
+                                            << (firstPass == 0 ? ", the second pass from the start" : ""));
+            resetData();
+            cycle(1, 2, 3);
+            const int lecture = type("Лекционная"), lab = ownType ? type("Лаборатория") : lecture;
+            const int math = subject("Математика"), physics = subject("Физика");
+            for (int a = 1; a <= 6; ++a) room(lecture, QString::number(100 + a));
+            const int labRoom = room(lab, "Лаб-1");
+            std::map<int, int> planned;
+            for (int g = 1; g <= 3; ++g) {
+                const int group = this->group(QStringLiteral("ИС-%1").arg(g));
+                planned[item(teacher(QStringLiteral("Лектор %1").arg(g)), group, lecture, math, 2)] = 2;
+                planned[item(teacher(QStringLiteral("Лаборант %1").arg(g)), group, lab, physics, 2, 0,
+                             ownType ? 0 : labRoom)] = 2;
+            }
+            Builder b(0, 1, {}, host);
+            b.setFirstPassLimit(firstPass);
+            ASSERT_EQ(build(b), RunEnd::Placed) << host.lines.join('\n').toStdString();
+            check(b, planned);
+            const planner::WorkData& d = b.data();
+            const auto at = [](const std::vector<int>& ids, int id) {
+                return static_cast<size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+            };
+            ASSERT_LT(at(d.RoomIDA, labRoom), d.RoomFails.size());
+            ASSERT_LT(at(d.TypeIDT, lab), d.TypeFails.size());
+            EXPECT_GT(ownType ? d.TypeFails[at(d.TypeIDT, lab)] : d.RoomFails[at(d.RoomIDA, labRoom)], 0);
+            EXPECT_EQ(b.counts().dayJumps, 0);
+            EXPECT_LE(b.counts().positions, 20);
+        }
+    }
+}
+
 // The order in which the second pass tries a position's choices, at the first slot of small cases where the
 // weekly rotation tries first what another group or teacher cannot do without.
 TEST_F(Search, SecondPassTriesFirstWhatTheTightestNeed) {
