@@ -372,8 +372,17 @@ int Builder::matchedTeacher(int g, int h) {
     ++stamp_;
     for (const qint64 key : groupOrder_) {
         const int gy = whoOf(key);
-        if (gy < g || groupTeachers_[gy].empty()) continue;
+        const std::vector<int>& teachers = groupTeachers_[gy];
+        if (gy < g || teachers.empty()) continue;
         matchedGroups_.push_back(gy);
+        // Most groups find their first teacher unmarked and free, as the search would take it, without a call.
+        const int first = teachers.front();
+        if (seen_[first] != stamp_ && groupOfTeacher_[first] == 0) {
+            groupOfTeacher_[first] = gy;
+            teacherOfGroup_[gy] = first;
+            ++stamp_;
+            continue;
+        }
         if (matchGroup(gy)) ++stamp_;
     }
     // The same holds here: the teachers come by growing slack, and one that a search left in place has no more
