@@ -375,9 +375,10 @@ int Builder::matchedTeacher(int g, int h) {
         const std::vector<int>& teachers = groupTeachers_[gy];
         if (gy < g || teachers.empty()) continue;
         matchedGroups_.push_back(gy);
-        // Most groups find their first teacher unmarked and free, as the search would take it, without a call.
+        // Most groups find their first teacher free and take it, as the search would, without a call. A free teacher
+        // carries no mark of this stamp: a search that came to one took it, and the stamp was renewed.
         const int first = teachers.front();
-        if (seen_[first] != stamp_ && groupOfTeacher_[first] == 0) {
+        if (groupOfTeacher_[first] == 0) {
             groupOfTeacher_[first] = gy;
             teacherOfGroup_[gy] = first;
             ++stamp_;
