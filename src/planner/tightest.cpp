@@ -372,8 +372,18 @@ int Builder::matchedTeacher(int g, int h) {
     ++stamp_;
     for (const qint64 key : groupOrder_) {
         const int gy = whoOf(key);
-        if (gy < g || groupTeachers_[gy].empty()) continue;
+        const std::vector<int>& teachers = groupTeachers_[gy];
+        if (gy < g || teachers.empty()) continue;
         matchedGroups_.push_back(gy);
+        // Most groups find their first teacher free and take it, as the search would, without a call. A free teacher
+        // carries no mark of this stamp: a search that came to one took it, and the stamp was renewed.
+        const int first = teachers.front();
+        if (groupOfTeacher_[first] == 0) {
+            groupOfTeacher_[first] = gy;
+            teacherOfGroup_[gy] = first;
+            ++stamp_;
+            continue;
+        }
         if (matchGroup(gy)) ++stamp_;
     }
     // The same holds here: the teachers come by growing slack, and one that a search left in place has no more
