@@ -295,15 +295,18 @@ void Builder::putBack(int t, int gy, int h) {
     // or not since.
     std::vector<int>& mine = groupTeachers_[gy];
     size_t pos = 0;
+    // Asked only of the items of t and of the next listed teacher.
+    const auto fits = [&](int type, int a) {
+        return d_.TypeFreeRooms(type, h) > 0 && (a == 0 || d_.RoomSlot(a, h) == 0);
+    };
     for (const auto [u, type, a] : groupCandidates_[gy]) {
-        const bool fits = d_.TypeFreeRooms(type, h) > 0 && (a == 0 || d_.RoomSlot(a, h) == 0);
         if (u == t) {
-            if (!fits) continue;
+            if (!fits(type, a)) continue;
             mine.insert(mine.begin() + static_cast<std::ptrdiff_t>(pos), t);
             joinTeacher(t, gy, h);
             return;
         }
-        if (pos < mine.size() && u == mine[pos] && fits) ++pos;
+        if (pos < mine.size() && u == mine[pos] && fits(type, a)) ++pos;
     }
 }
 
