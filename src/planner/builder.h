@@ -284,7 +284,10 @@ protected:
     void startOrderSlot(int h);
     bool orderTablesFit() const;
     void followSlot(int g, int h);
-    void followTeacher(int t, int h);
+    // Follows teacher t at h for the turn of group g.
+    void followTeacher(int t, int g, int h);
+    // Puts teacher t, free again at h, back into group gy's list where it stands as if listed anew.
+    void putBack(int t, int gy, int h);
     void followType(int y, int h);
     void followRoom(int a, int h);
     // Marks the known groups `users` to have their teachers listed anew.
@@ -509,6 +512,9 @@ protected:
     // mark equals orderEpoch_. A lesson placed or taken back at another slot sets orderSlot_ to 0.
     int orderSlot_ = 0, orderEpoch_ = 0;
     bool keepOrderParts_ = true;  // false: every turn counts them afresh (for a test to compare)
+    // A teacher free again at the kept slot is put back into this turn's lists in place; false: those groups are
+    // listed anew (for a test to compare).
+    bool keepFreedInPlace_ = true;
     std::vector<int> groupKnown_, groupRank_, teacherKnown_;
     // A candidate item by what the turn asks of it: its teacher, classroom type and own classroom (0 none).
     struct Candidate {

@@ -262,13 +262,22 @@ bool Builder::orderTablesFit() const {
            fit(roomBusy_, d_.RoomCount);
 }
 
-void Builder::followTeacher(int t, int h) {
+void Builder::followTeacher(int t, int g, int h) {
     if (teacherUsers_[t].empty()) return;  // no known group asks for it: seen when one first does
     const char busy = d_.TeacherSlot(t, h) != 0;
     if (busy == teacherBusy_[t]) return;
     teacherBusy_[t] = busy;
     if (!busy) {
-        markStale(teacherUsers_[t]);
+        // A teacher free again comes back into the lists of this turn's groups where its first item that fits
+        // stands, the others keeping their order; a group already to be listed anew, or one before g (listed when a
+        // turn before it comes), waits for that.
+        for (const int gy : teacherUsers_[t]) {
+            if (groupStale_[gy] != 0) continue;
+            if (gy >= g && keepFreedInPlace_)
+                putBack(t, gy, h);
+            else
+                groupStale_[gy] = 1, staleGroups_.push_back(gy), lastStale_ = std::max(lastStale_, gy);
+        }
         return;
     }
     // A teacher taken at h leaves every list; the order of the others stays.
@@ -277,6 +286,28 @@ void Builder::followTeacher(int t, int h) {
         mine.erase(std::find(mine.begin(), mine.end(), t));
     }
     teacherGroups_[t].clear();
+}
+
+void Builder::putBack(int t, int gy, int h) {
+    // The list stands in the order of each teacher's first item that fits. Only a change of a type or a classroom
+    // at h moves where that is, and it has the group listed anew within this turn (before which the list is only
+    // an order for this walk): a listed teacher's first item here is its first whose type and classroom fit, taken
+    // or not since.
+    std::vector<int>& mine = groupTeachers_[gy];
+    size_t pos = 0;
+    // Asked only of the items of t and of the next listed teacher.
+    const auto fits = [&](int type, int a) {
+        return d_.TypeFreeRooms(type, h) > 0 && (a == 0 || d_.RoomSlot(a, h) == 0);
+    };
+    for (const auto [u, type, a] : groupCandidates_[gy]) {
+        if (u == t) {
+            if (!fits(type, a)) continue;
+            mine.insert(mine.begin() + static_cast<std::ptrdiff_t>(pos), t);
+            joinTeacher(t, gy, h);
+            return;
+        }
+        if (pos < mine.size() && u == mine[pos] && fits(type, a)) ++pos;
+    }
 }
 
 void Builder::followType(int y, int h) {
@@ -301,12 +332,12 @@ void Builder::followSlot(int g, int h) {
     // h since the last turn: what the groups before the current one placed or took back there, each noted as it
     // was placed or taken back. What changed back since counts as unchanged.
     if (orderChangesLost_) {
-        for (const int t : teachersWatched_) followTeacher(t, h);
+        for (const int t : teachersWatched_) followTeacher(t, g, h);
         for (const int y : typesWatched_) followType(y, h);
         for (const int a : roomsWatched_) followRoom(a, h);
     } else {
         for (const int x : orderChanges_) {
-            followTeacher(d_.Items(ItemTeacher, x), h);
+            followTeacher(d_.Items(ItemTeacher, x), g, h);
             followType(d_.Items(ItemType, x), h);
             followRoom(d_.Items(ItemRoom, x), h);
         }
@@ -341,7 +372,8 @@ int Builder::matchedTeacher(int g, int h) {
     // classrooms are taken and which types are full at h, which only lessons placed or taken back at h change, each
     // noted as it is. A turn follows each one to the groups that ask for its teacher, type or classroom: a teacher
     // taken leaves the lists it is in, the others keeping their order (a teacher stands where its first item that
-    // fits stands); any other change has those groups listed anew. The matching below thus runs on the lists and in
+    // fits stands), and one free again comes back in place into this turn's; any other change has those groups
+    // listed anew. The matching below thus runs on the lists and in
     // the orders of groups and teachers that a count afresh makes, and gives the same teacher.
     if (orderSlot_ != h || !keepOrderParts_ || !orderTablesFit()) startOrderSlot(h);
     followSlot(g, h);

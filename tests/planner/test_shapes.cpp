@@ -671,10 +671,13 @@ TEST_F(Shapes, TheSameDataGiveTheSameTimetable) {
 namespace {
 // A builder that notes every order its second pass stores: the position and the list positions in their order. With
 // `noted` 0 the lessons placed and taken back at the slot are not noted, and each turn sees everything its lists ask.
+// With `inPlace` false a teacher free again has the groups that ask for it listed anew.
 struct OrderNotingBuilder : Builder {
-    OrderNotingBuilder(planner::Host& host, bool keepParts, size_t noted) : Builder(0, 1, {}, host) {
+    OrderNotingBuilder(planner::Host& host, bool keepParts, size_t noted, bool inPlace = true)
+        : Builder(0, 1, {}, host) {
         keepOrderParts_ = keepParts;
         orderChangesNoted_ = noted;
+        keepFreedInPlace_ = inPlace;
     }
     std::vector<std::vector<int>> orders;
     void orderStored(int g, int h) override {
@@ -693,19 +696,22 @@ struct OrderNotingBuilder : Builder {
 // order from the start (many steps back, at the same slot and across slots) on small institutions of several shapes,
 // among them one where a mandatory classroom that an earlier group takes at a slot changes what a later one can take.
 TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
+    // All_full seed 5 has a teacher free again whose group lists before it a teacher whose first item's classroom
+    // type is full there.
     const std::pair<Kind, quint64> cases[] = {{Kind::FullWeeks, 1},   {Kind::FullWeeks, 2},       {Kind::TwoWeekSubgroups, 4},
-                                              {Kind::AllFull, 4},     {Kind::OwnRooms, 5},        {Kind::College, 1},
-                                              {Kind::CollegeFull, 1}, {Kind::CollegeSubgroups, 1}};
+                                              {Kind::AllFull, 4},     {Kind::AllFull, 5},         {Kind::OwnRooms, 5},
+                                              {Kind::College, 1},     {Kind::CollegeFull, 1},     {Kind::CollegeSubgroups, 1}};
     qint64 stepBacks = 0;
     for (const auto& [kind, seed] : cases) {
         SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed));
         make(kind, seed);
-        // Counted afresh, kept following the lessons noted, kept seeing everything at each turn.
-        std::vector<std::vector<int>> orders[3];
-        for (const int way : {0, 1, 2}) {
+        // Counted afresh, kept following the lessons noted, kept seeing everything at each turn, kept following the
+        // lessons noted with a teacher free again listed anew in every group that asks for it.
+        std::vector<std::vector<int>> orders[4];
+        for (const int way : {0, 1, 2, 3}) {
             const bool keep = way != 0;
             RecordingHost host;
-            OrderNotingBuilder b(host, keep, way == 2 ? 0 : 1024);
+            OrderNotingBuilder b(host, keep, way == 2 ? 0 : 1024, way != 3);
             b.setFirstPassLimit(0);
             b.Start();
             ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
@@ -716,12 +722,12 @@ TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
             orders[way] = std::move(b.orders);
         }
         ASSERT_FALSE(orders[0].empty());
-        for (const int way : {1, 2}) {
+        for (const int way : {1, 2, 3}) {
             const auto [kept, afresh] =
                 std::mismatch(orders[way].begin(), orders[way].end(), orders[0].begin(), orders[0].end());
             EXPECT_TRUE(kept == orders[way].end() && afresh == orders[0].end())
-                << (way == 1 ? "noted" : "seen") << ": the orders part at turn " << kept - orders[way].begin() << " of "
-                << orders[way].size();
+                << (way == 1 ? "noted" : way == 2 ? "seen" : "listed anew") << ": the orders part at turn "
+                << kept - orders[way].begin() << " of " << orders[way].size();
         }
     }
     EXPECT_GT(stepBacks, 1000);
