@@ -273,10 +273,13 @@ void Builder::followTeacher(int t, int g, int h) {
         // turn before it comes), waits for that.
         for (const int gy : teacherUsers_[t]) {
             if (groupStale_[gy] != 0) continue;
-            if (gy >= g && keepFreedInPlace_)
+            if (gy >= g && keepFreedInPlace_) {
                 putBack(t, gy, h);
-            else
-                groupStale_[gy] = 1, staleGroups_.push_back(gy), lastStale_ = std::max(lastStale_, gy);
+            } else {
+                groupStale_[gy] = 1;
+                staleGroups_.push_back(gy);
+                lastStale_ = std::max(lastStale_, gy);
+            }
         }
         return;
     }
@@ -373,8 +376,8 @@ int Builder::matchedTeacher(int g, int h) {
     // noted as it is. A turn follows each one to the groups that ask for its teacher, type or classroom: a teacher
     // taken leaves the lists it is in, the others keeping their order (a teacher stands where its first item that
     // fits stands), and one free again comes back in place into this turn's; any other change has those groups
-    // listed anew. The matching below thus runs on the lists and in
-    // the orders of groups and teachers that a count afresh makes, and gives the same teacher.
+    // listed anew. The matching below thus runs on the lists and in the orders of groups and teachers that a count
+    // afresh makes, and gives the same teacher.
     if (orderSlot_ != h || !keepOrderParts_ || !orderTablesFit()) startOrderSlot(h);
     followSlot(g, h);
     // The marks of the matching's searches: a fresh stamp for this turn, so that no earlier mark counts.
