@@ -387,9 +387,6 @@ struct Cells {
             if (v != 0) c.v[c.n++] = v;
     }
 
-    // The lessons of the asked lesson's classroom type at h that the type pick would draw among (those of the
-    // clashes, `freed`, not counted), when the type has no classroom left for it; 0 when it has one. Every lesson
-    // of the clashes is at h, so those of the type among them are those the pick passes over.
     // The lessons of the asked lesson's type at h in the order they came, found among all the lessons and put in
     // that order (`kept` false; the kept form follows their chain). Out of line, as what follows from it.
     [[gnu::noinline]] std::vector<int> typeLessonsFound(int h) const {
@@ -407,6 +404,9 @@ struct Cells {
         return typeUsedFound(h);
     }
 
+    // The lessons of the asked lesson's classroom type at h that the type pick would draw among (those of the
+    // clashes, `freed`, not counted), when the type has no classroom left for it; 0 when it has one. Every lesson
+    // of the clashes is at h, so those of the type among them are those the pick passes over.
     template <bool Kept>
     int typeDraws(int h, int freed) const {
         const int there = typeUsed<Kept>(h), cap = typeAt[h].cap;
