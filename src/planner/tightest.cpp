@@ -21,6 +21,18 @@ constexpr int kPlenty = std::numeric_limits<int>::max() / 2;
 qint64 ranked(int rank, int who) { return static_cast<qint64>(rank) * (qint64(1) << 32) + who; }
 int whoOf(qint64 key) { return static_cast<int>(key & 0xffffffff); }
 int rankOf(qint64 key) { return static_cast<int>(key >> 32); }
+
+// Puts the keys from `sorted` on (come in any order) among those before it, which are sorted: the keys are distinct,
+// so the result is the one that inserting each in place as it came gives. `scratch` takes the merge.
+void settle(std::vector<qint64>& order, size_t sorted, std::vector<qint64>& scratch) {
+    if (sorted == order.size()) return;
+    const auto mid = order.begin() + static_cast<std::ptrdiff_t>(sorted);
+    std::sort(mid, order.end());
+    if (sorted == 0 || *(mid - 1) < *mid) return;
+    scratch.resize(order.size());
+    std::merge(order.begin(), mid, mid, order.end(), scratch.begin());
+    order.swap(scratch);
+}
 }  // namespace
 
 bool Builder::dueToday(int x, int h) const {
@@ -110,8 +122,7 @@ void Builder::knowGroup(int gy, int h) {
     groupKnown_[gy] = orderEpoch_;
     const int today = groupDaySlack_[gy] = daySlack(gy, h);
     groupRank_[gy] = std::min(d_.GroupAhead(gy, h) - groupNeed(gy), today);
-    const qint64 key = ranked(groupRank_[gy], gy);
-    groupOrder_.insert(std::lower_bound(groupOrder_.begin(), groupOrder_.end(), key), key);
+    groupOrder_.push_back(ranked(groupRank_[gy], gy));
     // What of fits() stays as it is while the search is at this slot: the item's lessons left and day's cap, its
     // teacher's and classroom's bans. What the groups before it take at the slot is asked at each turn.
     std::vector<Candidate>& items = groupCandidates_[gy];
@@ -145,8 +156,7 @@ bool Builder::watch(std::vector<int>& users, int gy, std::vector<int>& watched, 
 void Builder::knowTeacher(int t, int h) {
     teacherKnown_[t] = orderEpoch_;
     teacherSlack_[t] = teacherSlack(t, h);
-    const qint64 key = ranked(teacherSlack_[t], t);
-    teacherOrder_.insert(std::lower_bound(teacherOrder_.begin(), teacherOrder_.end(), key), key);
+    teacherOrder_.push_back(ranked(teacherSlack_[t], t));
 }
 
 int Builder::nextTeacherMark() {
@@ -207,6 +217,7 @@ void Builder::startOrderSlot(int h) {
     orderSlot_ = h;
     groupOrder_.clear();
     teacherOrder_.clear();
+    groupsSorted_ = teachersSorted_ = 0;
     knownFrom_ = G + 1;
     if (++orderEpoch_ == std::numeric_limits<int>::max()) {
         orderEpoch_ = 1;
@@ -400,6 +411,11 @@ int Builder::matchedTeacher(int g, int h) {
     for (int gy = g + 1; gy < knownFrom_; ++gy)
         if (d_.GroupOpen(gy, h) != 0 && d_.GroupItems(gy, 0) >= 1 && groupKnown_[gy] != orderEpoch_) knowGroup(gy, h);
     knownFrom_ = std::min(knownFrom_, g + 1);
+    // The groups and teachers met since the last turn are put in order now, once, rather than each as it came.
+    settle(groupOrder_, groupsSorted_, orderScratch_);
+    settle(teacherOrder_, teachersSorted_, orderScratch_);
+    groupsSorted_ = groupOrder_.size();
+    teachersSorted_ = teacherOrder_.size();
     // The groups by rank: the ranks stay as they are while the search is at h, so the known groups are kept in
     // that order, and those of this turn (from g on, with a teacher) are the sort of this turn's groups.
     // What a search that found no way visited stays a dead end until the matching changes: the marks are
