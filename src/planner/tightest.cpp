@@ -40,30 +40,30 @@ bool Builder::dueToday(int x, int h) const {
 }
 
 int Builder::daySlack(int g, int h) const {
-    // The lessons of a subgroup run share a slot: a subject taught to subgroups counts its largest due number.
+    // The lessons of a subgroup run share a slot: a subject taught to subgroups (one of groupNeed's blocks) counts its
+    // largest due number.
     const int e = nextDay(geo_, dayOfSlot(geo_, h));
+    if (blockDue_.size() != blockFirst_.size()) blockDue_.assign(blockFirst_.size(), 0);
     int due = 0;
-    subjectsDue_.clear();
+    blocksDue_.clear();
     for (int j = 1; j <= d_.GroupItems(g, 0); ++j) {
         const int x = d_.GroupItems(g, j);
         const int missing = d_.Items(ItemLeft, x) - d_.ItemDayAhead(x, e);
         if (missing <= 0) continue;
-        if (d_.Items(ItemSubgroup, x) == 0) {
+        const int b = needBlock_[x];
+        if (b < 0) {
             due += missing;
             continue;
         }
-        const int subject = d_.Items(ItemSubject, x);
-        auto it = std::find_if(subjectsDue_.begin(), subjectsDue_.end(),
-                               [subject](const std::pair<int, int>& s) { return s.first == subject; });
-        if (it == subjectsDue_.end())
-            subjectsDue_.push_back({subject, missing});
-        else
-            it->second = std::max(it->second, missing);
+        int& most = blockDue_[b];
+        if (most == 0) blocksDue_.push_back(b);
+        most = std::max(most, missing);
     }
-    for (const auto& s : subjectsDue_) due += s.second;
+    for (const int b : blocksDue_) due += blockDue_[b], blockDue_[b] = 0;
     if (due == 0) return kPlenty;
-    int open = 0;
-    for (int hh = h; hh <= dayOfSlot(geo_, h) * geo_.DayLessons; ++hh) open += d_.GroupOpen(g, hh) != 0 ? 1 : 0;
+    // The slots open to the group from h to the end of its day are those open ahead of h less those ahead of the next
+    // day: a day's slots follow one another in the visit order.
+    const int open = d_.GroupAhead(g, h) - d_.GroupAhead(g, nextSlot(geo_, dayOfSlot(geo_, h) * geo_.DayLessons));
     return open - due;
 }
 
@@ -118,6 +118,31 @@ bool Builder::matchTeacher(int t, int slack) {
     return false;
 }
 
+// Defined before knowGroup, which calls them for each of its candidates and teachers.
+inline bool Builder::watch(std::vector<int>& users, int gy, std::vector<int>& watched, int who) {
+    // The candidates come together for each group: the group is listed once for each of them. True for the first
+    // group: the slot's tables are seen from now on for this teacher, type or classroom, as they are now, when the
+    // group's list is made from them.
+    if (!users.empty() && users.back() == gy) return false;
+    users.push_back(gy);
+    if (users.size() > 1) return false;
+    watched.push_back(who);
+    return true;
+}
+
+inline void Builder::knowTeacher(int t, int h) {
+    teacherKnown_[t] = orderEpoch_;
+    teacherSlack_[t] = teacherSlack(t, h);
+    teacherOrder_.push_back(ranked(teacherSlack_[t], t));
+}
+
+inline void Builder::joinTeacher(int t, int gy, int h) {
+    // A teacher's slack is the same whenever it is free at the slot: it is counted when a group first lists it.
+    if (teacherKnown_[t] != orderEpoch_) knowTeacher(t, h);
+    std::vector<int>& theirs = teacherGroups_[t];
+    theirs.insert(std::lower_bound(theirs.begin(), theirs.end(), gy), gy);
+}
+
 void Builder::knowGroup(int gy, int h) {
     groupKnown_[gy] = orderEpoch_;
     const int today = groupDaySlack_[gy] = daySlack(gy, h);
@@ -142,23 +167,6 @@ void Builder::knowGroup(int gy, int h) {
     for (const int t : groupTeachers_[gy]) joinTeacher(t, gy, h);
 }
 
-bool Builder::watch(std::vector<int>& users, int gy, std::vector<int>& watched, int who) {
-    // The candidates come together for each group: the group is listed once for each of them. True for the first
-    // group: the slot's tables are seen from now on for this teacher, type or classroom, as they are now, when the
-    // group's list is made from them.
-    if (!users.empty() && users.back() == gy) return false;
-    users.push_back(gy);
-    if (users.size() > 1) return false;
-    watched.push_back(who);
-    return true;
-}
-
-void Builder::knowTeacher(int t, int h) {
-    teacherKnown_[t] = orderEpoch_;
-    teacherSlack_[t] = teacherSlack(t, h);
-    teacherOrder_.push_back(ranked(teacherSlack_[t], t));
-}
-
 int Builder::nextTeacherMark() {
     if (teacherStamp_ > std::numeric_limits<int>::max() / 2) {
         std::fill(teacherMark_.begin(), teacherMark_.end(), 0);
@@ -179,13 +187,6 @@ void Builder::listTeachers(int gy, int h) {
         teacherMark_[t] = mark;
         mine.push_back(t);
     }
-}
-
-void Builder::joinTeacher(int t, int gy, int h) {
-    // A teacher's slack is the same whenever it is free at the slot: it is counted when a group first lists it.
-    if (teacherKnown_[t] != orderEpoch_) knowTeacher(t, h);
-    std::vector<int>& theirs = teacherGroups_[t];
-    theirs.insert(std::lower_bound(theirs.begin(), theirs.end(), gy), gy);
 }
 
 void Builder::leaveTeacher(int t, int gy) {
