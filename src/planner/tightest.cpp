@@ -23,9 +23,19 @@ int whoOf(qint64 key) { return static_cast<int>(key & 0xffffffff); }
 int rankOf(qint64 key) { return static_cast<int>(key >> 32); }
 
 // Puts the keys from `sorted` on (come in any order) among those before it, which are sorted: the keys are distinct,
-// so the result is the one that inserting each in place as it came gives. `scratch` takes the merge.
+// so the result is the one that inserting each in place as it came gives. A few keys (a teacher or two met when a
+// group is listed anew) are moved into place one by one; more (every group and teacher of a new slot) are sorted
+// and merged, `scratch` taking the merge.
 void settle(std::vector<qint64>& order, size_t sorted, std::vector<qint64>& scratch) {
-    if (sorted == order.size()) return;
+    if (sorted > 0 && order.size() - sorted <= 4) {
+        for (auto it = order.begin() + static_cast<std::ptrdiff_t>(sorted); it != order.end(); ++it) {
+            const qint64 key = *it;
+            const auto at = std::upper_bound(order.begin(), it, key);
+            std::move_backward(at, it, it + 1);
+            *at = key;
+        }
+        return;
+    }
     const auto mid = order.begin() + static_cast<std::ptrdiff_t>(sorted);
     std::sort(mid, order.end());
     if (sorted == 0 || *(mid - 1) < *mid) return;
@@ -339,7 +349,8 @@ void Builder::followRoom(int a, int h) {
 
 void Builder::markStale(const std::vector<int>& users) {
     for (const int gy : users)
-        if (groupStale_[gy] == 0) groupStale_[gy] = 1, staleGroups_.push_back(gy), lastStale_ = std::max(lastStale_, gy);
+        if (groupStale_[gy] == 0)
+            groupStale_[gy] = 1, staleGroups_.push_back(gy), lastStale_ = std::max(lastStale_, gy);
 }
 
 void Builder::followSlot(int g, int h) {
@@ -413,10 +424,11 @@ int Builder::matchedTeacher(int g, int h) {
         if (d_.GroupOpen(gy, h) != 0 && d_.GroupItems(gy, 0) >= 1 && groupKnown_[gy] != orderEpoch_) knowGroup(gy, h);
     knownFrom_ = std::min(knownFrom_, g + 1);
     // The groups and teachers met since the last turn are put in order now, once, rather than each as it came.
-    settle(groupOrder_, groupsSorted_, orderScratch_);
-    settle(teacherOrder_, teachersSorted_, orderScratch_);
-    groupsSorted_ = groupOrder_.size();
-    teachersSorted_ = teacherOrder_.size();
+    // Most turns meet none.
+    if (groupsSorted_ != groupOrder_.size())
+        settle(groupOrder_, groupsSorted_, orderScratch_), groupsSorted_ = groupOrder_.size();
+    if (teachersSorted_ != teacherOrder_.size())
+        settle(teacherOrder_, teachersSorted_, orderScratch_), teachersSorted_ = teacherOrder_.size();
     // The groups by rank: the ranks stay as they are while the search is at h, so the known groups are kept in
     // that order, and those of this turn (from g on, with a teacher) are the sort of this turn's groups.
     // What a search that found no way visited stays a dead end until the matching changes: the marks are
