@@ -492,10 +492,13 @@ protected:
     std::shared_ptr<Repair> repair_;
     std::vector<int> orders_;
     // Scratch of the second pass's matching.
-    mutable std::vector<std::pair<int, int>> subjectsDue_;
+    // Per block of groupNeed's, the largest due number of its items (0 outside daySlack), and the blocks it set.
+    mutable std::vector<int> blockDue_, blocksDue_;
     // The groups and teachers known at the slot as (rank, group) and (slack, teacher) pairs, packed rank-major into
-    // one number each, which sorts in the pairs' order; each kept sorted as they come.
-    std::vector<qint64> groupOrder_, teacherOrder_;
+    // one number each, which sorts in the pairs' order: sorted up to groupsSorted_ and teachersSorted_, those after
+    // (met since the last turn) put in place when a turn asks.
+    std::vector<qint64> groupOrder_, teacherOrder_, orderScratch_;
+    size_t groupsSorted_ = 0, teachersSorted_ = 0;
     // Scratch of tightestOrder: the list positions of the weekly rotation with their items, and per list position
     // whether it is written already and whether its item is due today.
     std::vector<std::pair<int, int>> orderRotation_;

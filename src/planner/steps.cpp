@@ -8,17 +8,6 @@
 
 namespace planner {
 
-namespace {
-int weeksOf(const Geometry& geo) { return geo.WeekSlots > 0 ? geo.CycleSlots / geo.WeekSlots : 1; }
-}  // namespace
-
-int nextSlot(const Geometry& geo, int h) {
-    const int kn = weeksOf(geo), L = geo.DayLessons, W = geo.WeekSlots, S = geo.CycleSlots;
-    if (kn == 1 || h % L != 0 || h >= S) return h + 1;
-    if (h <= (kn - 1) * W) return h + W - L + 1;
-    return h + 1 - (kn - 1) * W;
-}
-
 void h_plus(Geometry& geo) { geo.CurSlot = nextSlot(geo, geo.CurSlot); }
 
 void h_minus(Geometry& geo) {
@@ -28,11 +17,6 @@ void h_minus(Geometry& geo) {
         h = h > W ? h - W + L - 1 : h + (kn - 1) * W - 1;
     else
         h -= 1;
-}
-
-int nextDay(const Geometry& geo, int d) {
-    const int kn = weeksOf(geo), dn = geo.CycleDays / kn;
-    return d <= (kn - 1) * dn ? d + dn : d - (kn - 1) * dn + 1;
 }
 
 int previousDay(const Geometry& geo, int d) {

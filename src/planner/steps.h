@@ -10,13 +10,24 @@ namespace planner {
 // the last slot.
 void h_plus(Geometry& geo);
 void h_minus(Geometry& geo);
-// The slot after h, without moving the cursor.
-int nextSlot(const Geometry& geo, int h);
+// The weeks of the cycle.
+inline int weeksOf(const Geometry& geo) { return geo.WeekSlots > 0 ? geo.CycleSlots / geo.WeekSlots : 1; }
+// The slot after h, without moving the cursor. Inline, as nextDay: the second pass asks them for every group and
+// teacher it counts.
+inline int nextSlot(const Geometry& geo, int h) {
+    const int kn = weeksOf(geo), L = geo.DayLessons, W = geo.WeekSlots, S = geo.CycleSlots;
+    if (kn == 1 || h % L != 0 || h >= S) return h + 1;
+    if (h <= (kn - 1) * W) return h + W - L + 1;
+    return h + 1 - (kn - 1) * W;
+}
 // The day of slot h (1..CycleDays).
 inline int dayOfSlot(const Geometry& geo, int h) { return (h - 1) / geo.DayLessons + 1; }
 // The day that follows day d in the visit order; the last day of the cycle is followed by weekday 2 of
 // week 1 (with one week: CycleDays + 1).
-int nextDay(const Geometry& geo, int d);
+inline int nextDay(const Geometry& geo, int d) {
+    const int kn = weeksOf(geo), dn = geo.CycleDays / kn;
+    return d <= (kn - 1) * dn ? d + dn : d - (kn - 1) * dn + 1;
+}
 // The day before day d in the visit order.
 int previousDay(const Geometry& geo, int d);
 

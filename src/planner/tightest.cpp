@@ -21,6 +21,28 @@ constexpr int kPlenty = std::numeric_limits<int>::max() / 2;
 qint64 ranked(int rank, int who) { return static_cast<qint64>(rank) * (qint64(1) << 32) + who; }
 int whoOf(qint64 key) { return static_cast<int>(key & 0xffffffff); }
 int rankOf(qint64 key) { return static_cast<int>(key >> 32); }
+
+// Puts the keys from `sorted` on (come in any order) among those before it, which are sorted: the keys are distinct,
+// so the result is the one that inserting each in place as it came gives. A few keys (a teacher or two met when a
+// group is listed anew) are moved into place one by one; more (every group and teacher of a new slot) are sorted
+// and merged, `scratch` taking the merge.
+void settle(std::vector<qint64>& order, size_t sorted, std::vector<qint64>& scratch) {
+    if (sorted > 0 && order.size() - sorted <= 4) {
+        for (auto it = order.begin() + static_cast<std::ptrdiff_t>(sorted); it != order.end(); ++it) {
+            const qint64 key = *it;
+            const auto at = std::upper_bound(order.begin(), it, key);
+            std::move_backward(at, it, it + 1);
+            *at = key;
+        }
+        return;
+    }
+    const auto mid = order.begin() + static_cast<std::ptrdiff_t>(sorted);
+    std::sort(mid, order.end());
+    if (sorted == 0 || *(mid - 1) < *mid) return;
+    scratch.resize(order.size());
+    std::merge(order.begin(), mid, mid, order.end(), scratch.begin());
+    order.swap(scratch);
+}
 }  // namespace
 
 bool Builder::dueToday(int x, int h) const {
@@ -28,30 +50,30 @@ bool Builder::dueToday(int x, int h) const {
 }
 
 int Builder::daySlack(int g, int h) const {
-    // The lessons of a subgroup run share a slot: a subject taught to subgroups counts its largest due number.
+    // The lessons of a subgroup run share a slot: a subject taught to subgroups (one of groupNeed's blocks) counts its
+    // largest due number.
     const int e = nextDay(geo_, dayOfSlot(geo_, h));
+    if (blockDue_.size() != blockFirst_.size()) blockDue_.assign(blockFirst_.size(), 0);
     int due = 0;
-    subjectsDue_.clear();
+    blocksDue_.clear();
     for (int j = 1; j <= d_.GroupItems(g, 0); ++j) {
         const int x = d_.GroupItems(g, j);
         const int missing = d_.Items(ItemLeft, x) - d_.ItemDayAhead(x, e);
         if (missing <= 0) continue;
-        if (d_.Items(ItemSubgroup, x) == 0) {
+        const int b = needBlock_[x];
+        if (b < 0) {
             due += missing;
             continue;
         }
-        const int subject = d_.Items(ItemSubject, x);
-        auto it = std::find_if(subjectsDue_.begin(), subjectsDue_.end(),
-                               [subject](const std::pair<int, int>& s) { return s.first == subject; });
-        if (it == subjectsDue_.end())
-            subjectsDue_.push_back({subject, missing});
-        else
-            it->second = std::max(it->second, missing);
+        int& most = blockDue_[b];
+        if (most == 0) blocksDue_.push_back(b);
+        most = std::max(most, missing);
     }
-    for (const auto& s : subjectsDue_) due += s.second;
+    for (const int b : blocksDue_) due += blockDue_[b], blockDue_[b] = 0;
     if (due == 0) return kPlenty;
-    int open = 0;
-    for (int hh = h; hh <= dayOfSlot(geo_, h) * geo_.DayLessons; ++hh) open += d_.GroupOpen(g, hh) != 0 ? 1 : 0;
+    // The slots open to the group from h to the end of its day are those open ahead of h less those ahead of the next
+    // day: a day's slots follow one another in the visit order.
+    const int open = d_.GroupAhead(g, h) - d_.GroupAhead(g, nextSlot(geo_, dayOfSlot(geo_, h) * geo_.DayLessons));
     return open - due;
 }
 
@@ -106,12 +128,36 @@ bool Builder::matchTeacher(int t, int slack) {
     return false;
 }
 
+// Defined before knowGroup, which calls them for each of its candidates and teachers.
+inline bool Builder::watch(std::vector<int>& users, int gy, std::vector<int>& watched, int who) {
+    // The candidates come together for each group: the group is listed once for each of them. True for the first
+    // group: the slot's tables are seen from now on for this teacher, type or classroom, as they are now, when the
+    // group's list is made from them.
+    if (!users.empty() && users.back() == gy) return false;
+    users.push_back(gy);
+    if (users.size() > 1) return false;
+    watched.push_back(who);
+    return true;
+}
+
+inline void Builder::knowTeacher(int t, int h) {
+    teacherKnown_[t] = orderEpoch_;
+    teacherSlack_[t] = teacherSlack(t, h);
+    teacherOrder_.push_back(ranked(teacherSlack_[t], t));
+}
+
+inline void Builder::joinTeacher(int t, int gy, int h) {
+    // A teacher's slack is the same whenever it is free at the slot: it is counted when a group first lists it.
+    if (teacherKnown_[t] != orderEpoch_) knowTeacher(t, h);
+    std::vector<int>& theirs = teacherGroups_[t];
+    theirs.insert(std::lower_bound(theirs.begin(), theirs.end(), gy), gy);
+}
+
 void Builder::knowGroup(int gy, int h) {
     groupKnown_[gy] = orderEpoch_;
     const int today = groupDaySlack_[gy] = daySlack(gy, h);
     groupRank_[gy] = std::min(d_.GroupAhead(gy, h) - groupNeed(gy), today);
-    const qint64 key = ranked(groupRank_[gy], gy);
-    groupOrder_.insert(std::lower_bound(groupOrder_.begin(), groupOrder_.end(), key), key);
+    groupOrder_.push_back(ranked(groupRank_[gy], gy));
     // What of fits() stays as it is while the search is at this slot: the item's lessons left and day's cap, its
     // teacher's and classroom's bans. What the groups before it take at the slot is asked at each turn.
     std::vector<Candidate>& items = groupCandidates_[gy];
@@ -129,24 +175,6 @@ void Builder::knowGroup(int gy, int h) {
     }
     listTeachers(gy, h);
     for (const int t : groupTeachers_[gy]) joinTeacher(t, gy, h);
-}
-
-bool Builder::watch(std::vector<int>& users, int gy, std::vector<int>& watched, int who) {
-    // The candidates come together for each group: the group is listed once for each of them. True for the first
-    // group: the slot's tables are seen from now on for this teacher, type or classroom, as they are now, when the
-    // group's list is made from them.
-    if (!users.empty() && users.back() == gy) return false;
-    users.push_back(gy);
-    if (users.size() > 1) return false;
-    watched.push_back(who);
-    return true;
-}
-
-void Builder::knowTeacher(int t, int h) {
-    teacherKnown_[t] = orderEpoch_;
-    teacherSlack_[t] = teacherSlack(t, h);
-    const qint64 key = ranked(teacherSlack_[t], t);
-    teacherOrder_.insert(std::lower_bound(teacherOrder_.begin(), teacherOrder_.end(), key), key);
 }
 
 int Builder::nextTeacherMark() {
@@ -169,13 +197,6 @@ void Builder::listTeachers(int gy, int h) {
         teacherMark_[t] = mark;
         mine.push_back(t);
     }
-}
-
-void Builder::joinTeacher(int t, int gy, int h) {
-    // A teacher's slack is the same whenever it is free at the slot: it is counted when a group first lists it.
-    if (teacherKnown_[t] != orderEpoch_) knowTeacher(t, h);
-    std::vector<int>& theirs = teacherGroups_[t];
-    theirs.insert(std::lower_bound(theirs.begin(), theirs.end(), gy), gy);
 }
 
 void Builder::leaveTeacher(int t, int gy) {
@@ -207,6 +228,7 @@ void Builder::startOrderSlot(int h) {
     orderSlot_ = h;
     groupOrder_.clear();
     teacherOrder_.clear();
+    groupsSorted_ = teachersSorted_ = 0;
     knownFrom_ = G + 1;
     if (++orderEpoch_ == std::numeric_limits<int>::max()) {
         orderEpoch_ = 1;
@@ -327,7 +349,8 @@ void Builder::followRoom(int a, int h) {
 
 void Builder::markStale(const std::vector<int>& users) {
     for (const int gy : users)
-        if (groupStale_[gy] == 0) groupStale_[gy] = 1, staleGroups_.push_back(gy), lastStale_ = std::max(lastStale_, gy);
+        if (groupStale_[gy] == 0)
+            groupStale_[gy] = 1, staleGroups_.push_back(gy), lastStale_ = std::max(lastStale_, gy);
 }
 
 void Builder::followSlot(int g, int h) {
@@ -400,6 +423,12 @@ int Builder::matchedTeacher(int g, int h) {
     for (int gy = g + 1; gy < knownFrom_; ++gy)
         if (d_.GroupOpen(gy, h) != 0 && d_.GroupItems(gy, 0) >= 1 && groupKnown_[gy] != orderEpoch_) knowGroup(gy, h);
     knownFrom_ = std::min(knownFrom_, g + 1);
+    // The groups and teachers met since the last turn are put in order now, once, rather than each as it came.
+    // Most turns meet none.
+    if (groupsSorted_ != groupOrder_.size())
+        settle(groupOrder_, groupsSorted_, orderScratch_), groupsSorted_ = groupOrder_.size();
+    if (teachersSorted_ != teacherOrder_.size())
+        settle(teacherOrder_, teachersSorted_, orderScratch_), teachersSorted_ = teacherOrder_.size();
     // The groups by rank: the ranks stay as they are while the search is at h, so the known groups are kept in
     // that order, and those of this turn (from g on, with a teacher) are the sort of this turn's groups.
     // What a search that found no way visited stays a dead end until the matching changes: the marks are

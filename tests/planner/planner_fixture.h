@@ -38,6 +38,7 @@ struct OpenedBuilder : B {
         this->lowered_.resize(this->d_.GroupSlot.size());
         planner::Builder::place(x, p, line);
     }
+    using planner::Builder::daySlack;
     using planner::Builder::fits;
     using planner::Builder::groupNeed;
     using planner::Builder::makeGroupNeed;

@@ -825,6 +825,66 @@ TEST_F(Search, AClassroomNeededInEverySlotSendsTheWalkBackAtTheSlotItIsLeftEmpty
     }
 }
 
+// A group's slack of the day, which puts its lessons due that day first in the second pass: the slots open to it from
+// the slot to the end of its day less the lessons it must have that day (those no later day can take), a subject
+// taught to subgroups counting the largest due number of its subgroups, as their lessons share a slot. The days of
+// a two-week cycle are visited weekday by weekday, so the day after day 1 is Monday of week 2, open to the group.
+TEST_F(Search, DaySlackCountsTheDaysOpenSlotsLessItsDueLessons) {
+    enum Subject { Math, Physics };
+    struct Row {
+        Subject subject;
+        int subgroup;
+        bool due;  // its teacher is there on Monday of week 1 only
+    };
+    struct Case {
+        const char* name;
+        std::vector<Row> rows;
+        std::vector<int> closed;  // ИС-1's closed lessons of Monday, week 1
+        int h, expected;          // -1: none due
+    };
+    const std::vector<Case> cases = {
+        {"nothing due", {{Math, 0, false}, {Physics, 1, false}}, {}, 1, -1},
+        {"a whole-group lesson and a pair of subgroups due",
+         {{Math, 1, true}, {Math, 2, true}, {Physics, 0, true}},
+         {},
+         1,
+         1},
+        {"each subject taught to subgroups counts its largest",
+         {{Math, 1, true}, {Math, 2, true}, {Physics, 1, true}},
+         {},
+         1,
+         1},
+        {"a subgroup not due counts nothing", {{Math, 1, true}, {Math, 2, false}, {Physics, 0, false}}, {}, 1, 2},
+        {"a closed lesson of the day is not open", {{Math, 1, true}, {Math, 2, true}, {Physics, 0, true}}, {3}, 1, 0},
+        {"from the second lesson on", {{Math, 1, true}, {Math, 2, true}, {Physics, 0, true}}, {}, 2, 0},
+        {"from the last lesson on", {{Math, 1, true}, {Physics, 0, false}}, {}, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetData();
+        cycle(2, 2, 3);
+        const int lecture = type("Лекционная"), subjects[] = {subject("Математика"), subject("Физика")};
+        for (int a = 1; a <= 4; ++a) room(lecture, QString::number(100 + a));
+        const int is1 = group("ИС-1");
+        int k = 0;
+        for (const Row& r : c.rows) {
+            const int t = teacher(QStringLiteral("Учитель %1").arg(++k));
+            item(t, is1, lecture, subjects[r.subject], 1, r.subgroup);
+            if (!r.due) continue;
+            for (const auto& [week, day] : {std::pair{1, 2}, {2, 1}, {2, 2}}) ban(cycleDate(week, day), 255, t, 0);
+        }
+        for (int ur : c.closed) ban(cycleDate(1, 1), ur, 0, is1);
+        OpenBuilder b(0, 1, {}, host);
+        ASSERT_EQ(build(b, false), RunEnd::Prepared) << host.lines.join('\n').toStdString();
+        b.makeGroupNeed();
+        const int g = value("SPGRUP", "IG", "IDG", is1).toInt(), slack = b.daySlack(g, c.h);
+        if (c.expected < 0)
+            EXPECT_GT(slack, 1000);
+        else
+            EXPECT_EQ(slack, c.expected);
+    }
+}
+
 // The order in which the second pass tries a position's choices, at the first slot of small cases where the
 // weekly rotation tries first what another group or teacher cannot do without.
 TEST_F(Search, SecondPassTriesFirstWhatTheTightestNeed) {
