@@ -3,8 +3,8 @@
 // prepare, availability, capacity, search, postpass, rooms and save.
 #include "planner/builder.h"
 
-#include <QElapsedTimer>
 #include <QTime>
+#include <ctime>
 
 #include "data/counted.h"
 #include "data/diskfull.h"
@@ -29,10 +29,19 @@ bool Scope::covers(qint32 idg, qint32 ido) const {
 
 int Host::Ask(const QString& text, int style) { return ui::MsgBox(text, style); }
 
+namespace {
+// The time limits are minutes, and the search asks the clock at every position it fails at: the coarse clock, which
+// moves at the system's tick and only forwards, answers that without reading the processor's counter.
+qint64 coarseMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+}  // namespace
+
 qint64 Host::Clock() {
-    static QElapsedTimer clock;
-    if (!clock.isValid()) clock.start();
-    return clock.elapsed();
+    static const qint64 origin = coarseMilliseconds();
+    return coarseMilliseconds() - origin;
 }
 
 void WorkData::createArrays(const Geometry& geo) {

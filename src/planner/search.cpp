@@ -466,6 +466,10 @@ private:
     // second pass alone can end at the failure exit; before it does, the repair has one more turn.
     const qint64 repairAfter;
     qint64 repairAt = -1, repairBudget = 0;
+    // The rows of the slots open after slot `afterSlot` (the look-ahead's tables, made before the walk starts and the
+    // same while it runs), found again only when the look-ahead comes to another slot.
+    int afterSlot = 0;
+    const int *groupAfter = nullptr, *teacherAfter = nullptr, *roomAfter = nullptr, *typeAfter = nullptr;
     RunEnd repaired = RunEnd::Placed;
     RunEnd end = RunEnd::Placed;  // how the search ends at Go::End
 
@@ -693,7 +697,14 @@ private:
     // After a position is filled: whether the group, its teachers, classrooms and classroom types, and the
     // groups after it can still have their lessons in the slots from the next one on.
     Go lookAhead() {
-        if (b.groupNeed(g) > b.groupAfter_.row(h)[g]) {
+        if (h != afterSlot) {
+            afterSlot = h;
+            groupAfter = b.groupAfter_.row(h);
+            teacherAfter = b.teacherAfter_.row(h);
+            roomAfter = b.roomAfter_.row(h);
+            typeAfter = b.typeAfter_.row(h);
+        }
+        if (b.groupNeed(g) > groupAfter[g]) {
             ++g;
             return Go::Back;
         }
@@ -728,7 +739,7 @@ private:
     // later groups is asked only of one that has not.
     int shortTeacher(const int* it, const int* end) const {
         const int* demand = d.TeacherDemand.data();
-        const int* ahead = b.teacherAfter_.row(h);
+        const int* ahead = teacherAfter;
         for (it = beyond(it, end, demand, ahead); it != end; it = beyond(it + 1, end, demand, ahead))
             if (const int t = *it; demand[t] > ahead[t] + laterForTeacher(t)) return t;
         return 0;
@@ -769,7 +780,7 @@ private:
     }
     int shortRoom(const int* it, const int* end) const {
         const int* demand = d.RoomDemand.data();
-        const int* ahead = b.roomAfter_.row(h);
+        const int* ahead = roomAfter;
         for (it = beyond(it, end, demand, ahead); it != end; it = beyond(it + 1, end, demand, ahead)) {
             const int a = *it;
             const auto inRoom = [&](int y) { return d.Items(ItemRoom, y) == a; };
@@ -779,7 +790,7 @@ private:
     }
     int shortType(const int* it, const int* end) const {
         const int* demand = d.TypeDemand.data();
-        const int* ahead = b.typeAfter_.row(h);
+        const int* ahead = typeAfter;
         for (it = beyond(it, end, demand, ahead); it != end; it = beyond(it + 1, end, demand, ahead)) {
             const int t = *it;
             const auto ofType = [&](int y) { return d.Items(ItemType, y) == t; };
