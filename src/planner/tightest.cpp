@@ -71,10 +71,56 @@ int Builder::teacherSlack(int t, int h) const {
 }
 
 bool Builder::matchGroup(int g) {
+    if (!leanMatching_) return matchGroupDeep(g);
+    // The search for a free teacher down the matched teachers' groups, depth first: each group's teachers in list
+    // order, a teacher marked as it is first come to and its group searched before the group's next teacher. Walked
+    // as a loop, the groups waiting on a deeper search held in matchPath_, each with its list position after the
+    // teacher that led on (a group is entered once a search, through its one teacher); a free teacher found gives
+    // each of them that teacher.
+    int* const seen = seen_.data();
+    int* const groupOf = groupOfTeacher_.data();
+    int* const teacherOf = teacherOfGroup_.data();
+    const std::vector<int>* const lists = groupTeachers_.data();
+    const int stamp = stamp_;
+    MatchStep* const base = matchPath_.data();
+    MatchStep* top = base;
+    const int* at = lists[g].data();
+    const int* end = at + lists[g].size();
+    for (;;) {
+        if (at == end) {
+            if (top == base) return false;
+            --top;
+            g = top->group, at = top->at, end = top->end;
+            continue;
+        }
+        const int t = *at++;
+        if (seen[t] == stamp) continue;
+        seen[t] = stamp;
+        const int other = groupOf[t];
+        if (other != 0) {
+            *top++ = {g, at, end};
+            g = other;
+            at = lists[g].data();
+            end = at + lists[g].size();
+            continue;
+        }
+        groupOf[t] = g;
+        teacherOf[g] = t;
+        while (top != base) {
+            --top;
+            const int ty = top->at[-1];
+            groupOf[ty] = top->group;
+            teacherOf[top->group] = ty;
+        }
+        return true;
+    }
+}
+
+bool Builder::matchGroupDeep(int g) {
     for (const int t : groupTeachers_[g]) {
         if (seen_[t] == stamp_) continue;
         seen_[t] = stamp_;
-        if (groupOfTeacher_[t] == 0 || matchGroup(groupOfTeacher_[t])) {
+        if (groupOfTeacher_[t] == 0 || matchGroupDeep(groupOfTeacher_[t])) {
             groupOfTeacher_[t] = g;
             teacherOfGroup_[g] = t;
             return true;
@@ -400,6 +446,7 @@ int Builder::matchedTeacher(int g, int h) {
     for (int gy = g + 1; gy < knownFrom_; ++gy)
         if (d_.GroupOpen(gy, h) != 0 && d_.GroupItems(gy, 0) >= 1 && groupKnown_[gy] != orderEpoch_) knowGroup(gy, h);
     knownFrom_ = std::min(knownFrom_, g + 1);
+    if (matchPath_.size() < teacherOfGroup_.size()) matchPath_.resize(teacherOfGroup_.size());
     // The groups by rank: the ranks stay as they are while the search is at h, so the known groups are kept in
     // that order, and those of this turn (from g on, with a teacher) are the sort of this turn's groups.
     // What a search that found no way visited stays a dead end until the matching changes: the marks are
@@ -429,9 +476,38 @@ int Builder::matchedTeacher(int g, int h) {
     // phase succeeds only through a matched teacher with more slack than its own. With none such left, none of the
     // teachers to come, each with no less slack, finds a way; a success puts the searching teacher in place of one
     // with more slack, so the largest matched slack never grows.
-    // That slack is the one of the last matched teacher in the order, looked for from the end when a search is to
-    // start, and from where it was after a success.
+    // That slack is the one of the last matched teacher in the order, looked for from the end, and again from where
+    // it was after a success. Any teacher from the first with that slack on would end the walk as the next to search,
+    // so the walk ends there.
     ++stamp_;
+    if (!leanMatching_) {
+        matchTeachersEveryOne(g);
+        return teacherOfGroup_[g];
+    }
+    size_t top = teacherOrder_.size(), end = 0;
+    const auto reach = [&] {
+        while (top > 0 && groupOfTeacher_[whoOf(teacherOrder_[top - 1])] == 0) --top;
+        end = top == 0 ? 0
+                       : static_cast<size_t>(std::lower_bound(teacherOrder_.begin(), teacherOrder_.begin() + top,
+                                                              ranked(rankOf(teacherOrder_[top - 1]), 0)) -
+                                             teacherOrder_.begin());
+    };
+    reach();
+    for (size_t i = 0; i < end; ++i) {
+        const qint64 key = teacherOrder_[i];
+        const int t = whoOf(key);
+        if (groupOfTeacher_[t] != 0) continue;
+        const std::vector<int>& theirs = teacherGroups_[t];
+        if (theirs.empty() || theirs.back() < g) continue;
+        seen_[t] = stamp_;
+        if (matchTeacher(t, rankOf(key))) ++stamp_, reach();
+    }
+    return teacherOfGroup_[g];
+}
+
+void Builder::matchTeachersEveryOne(int g) {
+    // The same phase walking every teacher up to the first that may search: the top is looked for when a search is to
+    // start, and the walk ends at a teacher with no less slack.
     size_t top = teacherOrder_.size();
     bool counted = false;
     for (size_t i = 0; i < teacherOrder_.size(); ++i) {
@@ -448,7 +524,6 @@ int Builder::matchedTeacher(int g, int h) {
         seen_[t] = stamp_;
         if (matchTeacher(t, slack)) ++stamp_, counted = false;
     }
-    return teacherOfGroup_[g];
 }
 
 void Builder::tightestOrder(int g, int h, int* out) {
