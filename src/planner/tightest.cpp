@@ -87,6 +87,7 @@ bool Builder::matchGroup(int g) {
     const int* at = lists[g].data();
     const int* end = at + lists[g].size();
     for (;;) {
+        while (at != end && seen[*at] == stamp) ++at;
         if (at == end) {
             if (top == base) return false;
             --top;
@@ -94,7 +95,6 @@ bool Builder::matchGroup(int g) {
             continue;
         }
         const int t = *at++;
-        if (seen[t] == stamp) continue;
         seen[t] = stamp;
         const int other = groupOf[t];
         if (other != 0) {
@@ -484,23 +484,26 @@ int Builder::matchedTeacher(int g, int h) {
         matchTeachersEveryOne(g);
         return teacherOfGroup_[g];
     }
-    size_t top = teacherOrder_.size(), end = 0;
-    const auto reach = [&] {
+    size_t top = teacherOrder_.size();
+    const auto lastMatched = [&] {
         while (top > 0 && groupOfTeacher_[whoOf(teacherOrder_[top - 1])] == 0) --top;
-        end = top == 0 ? 0
-                       : static_cast<size_t>(std::lower_bound(teacherOrder_.begin(), teacherOrder_.begin() + top,
-                                                              ranked(rankOf(teacherOrder_[top - 1]), 0)) -
-                                             teacherOrder_.begin());
+        return top == 0 ? std::numeric_limits<int>::min() : rankOf(teacherOrder_[top - 1]);
     };
-    reach();
+    int most = lastMatched();
+    const size_t end = static_cast<size_t>(
+        std::lower_bound(teacherOrder_.begin(), teacherOrder_.begin() + static_cast<std::ptrdiff_t>(top),
+                         ranked(most, 0)) -
+        teacherOrder_.begin());
     for (size_t i = 0; i < end; ++i) {
         const qint64 key = teacherOrder_[i];
         const int t = whoOf(key);
         if (groupOfTeacher_[t] != 0) continue;
         const std::vector<int>& theirs = teacherGroups_[t];
         if (theirs.empty() || theirs.back() < g) continue;
+        const int slack = rankOf(key);
+        if (slack >= most) break;
         seen_[t] = stamp_;
-        if (matchTeacher(t, rankOf(key))) ++stamp_, reach();
+        if (matchTeacher(t, slack)) ++stamp_, most = lastMatched();
     }
     return teacherOfGroup_[g];
 }
