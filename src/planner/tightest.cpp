@@ -478,7 +478,7 @@ int Builder::matchedTeacher(int g, int h) {
     // with more slack, so the largest matched slack never grows.
     // That slack is the one of the last matched teacher in the order, looked for from the end, and again from where
     // it was after a success. Any teacher from the first with that slack on would end the walk as the next to search,
-    // so the walk ends there.
+    // so the walk goes no further; after a success the first to search with no less slack than the top ends it.
     ++stamp_;
     if (!leanMatching_) {
         matchTeachersEveryOne(g);
