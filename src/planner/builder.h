@@ -276,6 +276,7 @@ protected:
     // The forms of the matching's searches that leanMatching_ false keeps: the group's search as a recursion, and the
     // teachers' phase walking the teachers until the first that may search has no less slack than the top.
     bool matchGroupDeep(int g);
+    bool matchTeacherDeep(int t, int slack);
     void matchTeachersEveryOne(int g);
     // Counts group gy's parts of the matching at slot h: its daySlack, its rank and the items that may fit there
     // whatever the groups before it take.
@@ -512,7 +513,9 @@ protected:
     // The groups of the last matching, whose scratch (and their teachers') the next one clears.
     std::vector<int> matchedGroups_;
     // The groups whose search in matchGroup waits on a deeper one, each with its list's position after the teacher
-    // that led on and its end: room for every group.
+    // that led on and its end: room for every group (a search enters each once). matchTeacher keeps its teachers
+    // here, each with its position after the group that led on: room for as many, as a teacher is entered only through
+    // its one group.
     struct MatchStep {
         int group = 0;
         const int* at = nullptr;

@@ -130,6 +130,65 @@ bool Builder::matchGroupDeep(int g) {
 }
 
 bool Builder::matchTeacher(int t, int slack) {
+    if (!leanMatching_) return matchTeacherDeep(t, slack);
+    // The same search walked as a loop, as the group's: the teachers waiting on a deeper search held in matchPath_,
+    // each with its list position after the group that led on.
+    int* const seen = seen_.data();
+    int* const groupOf = groupOfTeacher_.data();
+    int* const teacherOf = teacherOfGroup_.data();
+    const std::vector<int>* const lists = teacherGroups_.data();
+    const int* const slackOf = teacherSlack_.data();
+    const int stamp = stamp_, from = orderFrom_;
+    MatchStep* const base = matchPath_.data();
+    MatchStep* top = base;
+    const int* at = lists[t].data();
+    const int* end = at + lists[t].size();
+    for (;;) {
+        // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching.
+        while (at != end && *at < from) ++at;
+        int g = 0;
+        while (at != end) {
+            const int gy = *at++;
+            const int other = teacherOf[gy];
+            if (other == 0) {
+                g = gy;
+                break;
+            }
+            if (seen[other] == stamp) continue;
+            seen[other] = stamp;
+            // A teacher with more slack gives the group up; a tighter one must find another group first.
+            if (slackOf[other] > slack) {
+                groupOf[other] = 0;
+                g = gy;
+                break;
+            }
+            *top++ = {t, at, end};
+            t = other;
+            at = lists[t].data();
+            end = at + lists[t].size();
+            g = -1;
+            break;
+        }
+        if (g < 0) continue;
+        if (g == 0) {
+            if (top == base) return false;
+            --top;
+            t = top->group, at = top->at, end = top->end;
+            continue;
+        }
+        groupOf[t] = g;
+        teacherOf[g] = t;
+        while (top != base) {
+            --top;
+            const int gy = top->at[-1];
+            groupOf[top->group] = gy;
+            teacherOf[gy] = top->group;
+        }
+        return true;
+    }
+}
+
+bool Builder::matchTeacherDeep(int t, int slack) {
     for (const int g : teacherGroups_[t]) {
         // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching.
         if (g < orderFrom_) continue;
@@ -141,7 +200,7 @@ bool Builder::matchTeacher(int t, int slack) {
             if (teacherSlack_[other] > slack)
                 groupOfTeacher_[other] = 0, take = true;
             else
-                take = matchTeacher(other, slack);
+                take = matchTeacherDeep(other, slack);
         }
         if (take) {
             groupOfTeacher_[t] = g;
