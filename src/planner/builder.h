@@ -273,8 +273,9 @@ protected:
     int matchedTeacher(int g, int h);
     bool matchGroup(int g);
     bool matchTeacher(int t, int slack);
-    // The forms of the matching's searches that leanMatching_ false keeps: the group's search as a recursion, and the
-    // teachers' phase walking the teachers until the first that may search has no less slack than the top.
+    // The forms of the matching's searches that leanMatching_ false keeps: the group's and the teacher's search as
+    // recursions, and the teachers' phase walking the teachers until the first that may search has no less slack than
+    // the top.
     bool matchGroupDeep(int g);
     bool matchTeacherDeep(int t, int slack);
     void matchTeachersEveryOne(int g);
