@@ -273,6 +273,12 @@ protected:
     int matchedTeacher(int g, int h);
     bool matchGroup(int g);
     bool matchTeacher(int t, int slack);
+    // The forms of the matching's searches that leanMatching_ false keeps: the group's and the teacher's search as
+    // recursions, and the teachers' phase walking the teachers until the first that may search has no less slack than
+    // the top.
+    bool matchGroupDeep(int g);
+    bool matchTeacherDeep(int t, int slack);
+    void matchTeachersEveryOne(int g);
     // Counts group gy's parts of the matching at slot h: its daySlack, its rank and the items that may fit there
     // whatever the groups before it take.
     void knowGroup(int gy, int h);
@@ -510,6 +516,20 @@ protected:
     int stamp_ = 0;
     // The groups of the last matching, whose scratch (and their teachers') the next one clears.
     std::vector<int> matchedGroups_;
+    // The groups whose search in matchGroup waits on a deeper one, each with its list's position after the teacher
+    // that led on and its end: room for every group (a search enters each once). matchTeacher keeps its teachers
+    // here, each with its position after the group that led on: room for as many, as a teacher is entered only through
+    // its one group.
+    struct MatchStep {
+        int group = 0;
+        const int* at = nullptr;
+        const int* end = nullptr;
+    };
+    std::vector<MatchStep> matchPath_;
+    // The groups' searches walked as a loop, and the teachers' phase ending where the teachers' slack reaches the
+    // largest matched slack; false: the searches recurse and the teachers' phase walks the teachers up to the first that
+    // may search with no less slack (for a test to compare).
+    bool leanMatching_ = true;
     // The matching's parts kept while the search stays at one slot (orderSlot_, 0 none): for each group its daySlack
     // (groupDaySlack_), rank and candidate items, for each teacher its slack (teacherSlack_), each valid when its
     // mark equals orderEpoch_. A lesson placed or taken back at another slot sets orderSlot_ to 0.

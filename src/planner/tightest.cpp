@@ -93,10 +93,56 @@ int Builder::teacherSlack(int t, int h) const {
 }
 
 bool Builder::matchGroup(int g) {
+    if (!leanMatching_) return matchGroupDeep(g);
+    // The search for a free teacher down the matched teachers' groups, depth first: each group's teachers in list
+    // order, a teacher marked as it is first come to and its group searched before the group's next teacher. Walked
+    // as a loop, the groups waiting on a deeper search held in matchPath_, each with its list position after the
+    // teacher that led on (a group is entered once a search, through its one teacher); a free teacher found gives
+    // each of them that teacher.
+    int* const seen = seen_.data();
+    int* const groupOf = groupOfTeacher_.data();
+    int* const teacherOf = teacherOfGroup_.data();
+    const std::vector<int>* const lists = groupTeachers_.data();
+    const int stamp = stamp_;
+    MatchStep* const base = matchPath_.data();
+    MatchStep* top = base;
+    const int* at = lists[g].data();
+    const int* end = at + lists[g].size();
+    for (;;) {
+        while (at != end && seen[*at] == stamp) ++at;
+        if (at == end) {
+            if (top == base) return false;
+            --top;
+            g = top->group, at = top->at, end = top->end;
+            continue;
+        }
+        const int t = *at++;
+        seen[t] = stamp;
+        const int other = groupOf[t];
+        if (other != 0) {
+            *top++ = {g, at, end};
+            g = other;
+            at = lists[g].data();
+            end = at + lists[g].size();
+            continue;
+        }
+        groupOf[t] = g;
+        teacherOf[g] = t;
+        while (top != base) {
+            --top;
+            const int ty = top->at[-1];
+            groupOf[ty] = top->group;
+            teacherOf[top->group] = ty;
+        }
+        return true;
+    }
+}
+
+bool Builder::matchGroupDeep(int g) {
     for (const int t : groupTeachers_[g]) {
         if (seen_[t] == stamp_) continue;
         seen_[t] = stamp_;
-        if (groupOfTeacher_[t] == 0 || matchGroup(groupOfTeacher_[t])) {
+        if (groupOfTeacher_[t] == 0 || matchGroupDeep(groupOfTeacher_[t])) {
             groupOfTeacher_[t] = g;
             teacherOfGroup_[g] = t;
             return true;
@@ -106,6 +152,65 @@ bool Builder::matchGroup(int g) {
 }
 
 bool Builder::matchTeacher(int t, int slack) {
+    if (!leanMatching_) return matchTeacherDeep(t, slack);
+    // The same search walked as a loop, as the group's: the teachers waiting on a deeper search held in matchPath_,
+    // each with its list position after the group that led on.
+    int* const seen = seen_.data();
+    int* const groupOf = groupOfTeacher_.data();
+    int* const teacherOf = teacherOfGroup_.data();
+    const std::vector<int>* const lists = teacherGroups_.data();
+    const int* const slackOf = teacherSlack_.data();
+    const int stamp = stamp_, from = orderFrom_;
+    MatchStep* const base = matchPath_.data();
+    MatchStep* top = base;
+    const int* at = lists[t].data();
+    const int* end = at + lists[t].size();
+    for (;;) {
+        // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching.
+        while (at != end && *at < from) ++at;
+        int g = 0;
+        while (at != end) {
+            const int gy = *at++;
+            const int other = teacherOf[gy];
+            if (other == 0) {
+                g = gy;
+                break;
+            }
+            if (seen[other] == stamp) continue;
+            seen[other] = stamp;
+            // A teacher with more slack gives the group up; a tighter one must find another group first.
+            if (slackOf[other] > slack) {
+                groupOf[other] = 0;
+                g = gy;
+                break;
+            }
+            *top++ = {t, at, end};
+            t = other;
+            at = lists[t].data();
+            end = at + lists[t].size();
+            g = -1;
+            break;
+        }
+        if (g < 0) continue;
+        if (g == 0) {
+            if (top == base) return false;
+            --top;
+            t = top->group, at = top->at, end = top->end;
+            continue;
+        }
+        groupOf[t] = g;
+        teacherOf[g] = t;
+        while (top != base) {
+            --top;
+            const int gy = top->at[-1];
+            groupOf[top->group] = gy;
+            teacherOf[gy] = top->group;
+        }
+        return true;
+    }
+}
+
+bool Builder::matchTeacherDeep(int t, int slack) {
     for (const int g : teacherGroups_[t]) {
         // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching.
         if (g < orderFrom_) continue;
@@ -117,7 +222,7 @@ bool Builder::matchTeacher(int t, int slack) {
             if (teacherSlack_[other] > slack)
                 groupOfTeacher_[other] = 0, take = true;
             else
-                take = matchTeacher(other, slack);
+                take = matchTeacherDeep(other, slack);
         }
         if (take) {
             groupOfTeacher_[t] = g;
@@ -429,6 +534,7 @@ int Builder::matchedTeacher(int g, int h) {
         settle(groupOrder_, groupsSorted_, orderScratch_), groupsSorted_ = groupOrder_.size();
     if (teachersSorted_ != teacherOrder_.size())
         settle(teacherOrder_, teachersSorted_, orderScratch_), teachersSorted_ = teacherOrder_.size();
+    if (matchPath_.size() < teacherOfGroup_.size()) matchPath_.resize(teacherOfGroup_.size());
     // The groups by rank: the ranks stay as they are while the search is at h, so the known groups are kept in
     // that order, and those of this turn (from g on, with a teacher) are the sort of this turn's groups.
     // What a search that found no way visited stays a dead end until the matching changes: the marks are
@@ -458,9 +564,41 @@ int Builder::matchedTeacher(int g, int h) {
     // phase succeeds only through a matched teacher with more slack than its own. With none such left, none of the
     // teachers to come, each with no less slack, finds a way; a success puts the searching teacher in place of one
     // with more slack, so the largest matched slack never grows.
-    // That slack is the one of the last matched teacher in the order, looked for from the end when a search is to
-    // start, and from where it was after a success.
+    // That slack is the one of the last matched teacher in the order, looked for from the end, and again from where
+    // it was after a success. Any teacher from the first with that slack on would end the walk as the next to search,
+    // so the walk goes no further; after a success the first to search with no less slack than the top ends it.
     ++stamp_;
+    if (!leanMatching_) {
+        matchTeachersEveryOne(g);
+        return teacherOfGroup_[g];
+    }
+    size_t top = teacherOrder_.size();
+    const auto lastMatched = [&] {
+        while (top > 0 && groupOfTeacher_[whoOf(teacherOrder_[top - 1])] == 0) --top;
+        return top == 0 ? std::numeric_limits<int>::min() : rankOf(teacherOrder_[top - 1]);
+    };
+    int most = lastMatched();
+    const size_t end = static_cast<size_t>(
+        std::lower_bound(teacherOrder_.begin(), teacherOrder_.begin() + static_cast<std::ptrdiff_t>(top),
+                         ranked(most, 0)) -
+        teacherOrder_.begin());
+    for (size_t i = 0; i < end; ++i) {
+        const qint64 key = teacherOrder_[i];
+        const int t = whoOf(key);
+        if (groupOfTeacher_[t] != 0) continue;
+        const std::vector<int>& theirs = teacherGroups_[t];
+        if (theirs.empty() || theirs.back() < g) continue;
+        const int slack = rankOf(key);
+        if (slack >= most) break;
+        seen_[t] = stamp_;
+        if (matchTeacher(t, slack)) ++stamp_, most = lastMatched();
+    }
+    return teacherOfGroup_[g];
+}
+
+void Builder::matchTeachersEveryOne(int g) {
+    // The same phase walking every teacher up to the first that may search: the top is looked for when a search is to
+    // start, and the walk ends at a teacher with no less slack.
     size_t top = teacherOrder_.size();
     bool counted = false;
     for (size_t i = 0; i < teacherOrder_.size(); ++i) {
@@ -477,7 +615,6 @@ int Builder::matchedTeacher(int g, int h) {
         seen_[t] = stamp_;
         if (matchTeacher(t, slack)) ++stamp_, counted = false;
     }
-    return teacherOfGroup_[g];
 }
 
 void Builder::tightestOrder(int g, int h, int* out) {

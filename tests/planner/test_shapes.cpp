@@ -671,13 +671,15 @@ TEST_F(Shapes, TheSameDataGiveTheSameTimetable) {
 namespace {
 // A builder that notes every order its second pass stores: the position and the list positions in their order. With
 // `noted` 0 the lessons placed and taken back at the slot are not noted, and each turn sees everything its lists ask.
-// With `inPlace` false a teacher free again has the groups that ask for it listed anew.
+// With `inPlace` false a teacher free again has the groups that ask for it listed anew; with `lean` false the
+// matching's searches recurse and its teachers' phase walks the teachers until one may search with no less slack.
 struct OrderNotingBuilder : Builder {
-    OrderNotingBuilder(planner::Host& host, bool keepParts, size_t noted, bool inPlace = true)
+    OrderNotingBuilder(planner::Host& host, bool keepParts, size_t noted, bool inPlace = true, bool lean = true)
         : Builder(0, 1, {}, host) {
         keepOrderParts_ = keepParts;
         orderChangesNoted_ = noted;
         keepFreedInPlace_ = inPlace;
+        leanMatching_ = lean;
     }
     std::vector<std::vector<int>> orders;
     void orderStored(int g, int h) override {
@@ -695,6 +697,8 @@ struct OrderNotingBuilder : Builder {
 // stores are those counted afresh at every position, position by position, over whole searches in the second pass's
 // order from the start (many steps back, at the same slot and across slots) on small institutions of several shapes,
 // among them one where a mandatory classroom that an earlier group takes at a slot changes what a later one can take.
+// The matching's searches walked as a loop, with its teachers' phase ending where the slack reaches the top, give the
+// orders of the recursive searches and the walk up to the first teacher that may search with no less slack.
 TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
     // All_full seed 5 has a teacher free again whose group lists before it a teacher whose first item's classroom
     // type is full there.
@@ -706,12 +710,13 @@ TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
         SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed));
         make(kind, seed);
         // Counted afresh, kept following the lessons noted, kept seeing everything at each turn, kept following the
-        // lessons noted with a teacher free again listed anew in every group that asks for it.
-        std::vector<std::vector<int>> orders[4];
-        for (const int way : {0, 1, 2, 3}) {
+        // lessons noted with a teacher free again listed anew in every group that asks for it, kept following the
+        // lessons noted with the recursive matching.
+        std::vector<std::vector<int>> orders[5];
+        for (const int way : {0, 1, 2, 3, 4}) {
             const bool keep = way != 0;
             RecordingHost host;
-            OrderNotingBuilder b(host, keep, way == 2 ? 0 : 1024, way != 3);
+            OrderNotingBuilder b(host, keep, way == 2 ? 0 : 1024, way != 3, way != 4);
             b.setFirstPassLimit(0);
             b.Start();
             ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
@@ -722,12 +727,15 @@ TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
             orders[way] = std::move(b.orders);
         }
         ASSERT_FALSE(orders[0].empty());
-        for (const int way : {1, 2, 3}) {
+        for (const int way : {1, 2, 3, 4}) {
             const auto [kept, afresh] =
                 std::mismatch(orders[way].begin(), orders[way].end(), orders[0].begin(), orders[0].end());
             EXPECT_TRUE(kept == orders[way].end() && afresh == orders[0].end())
-                << (way == 1 ? "noted" : way == 2 ? "seen" : "listed anew") << ": the orders part at turn "
-                << kept - orders[way].begin() << " of " << orders[way].size();
+                << (way == 1   ? "noted"
+                    : way == 2 ? "seen"
+                    : way == 3 ? "listed anew"
+                               : "recursive matching")
+                << ": the orders part at turn " << kept - orders[way].begin() << " of " << orders[way].size();
         }
     }
     EXPECT_GT(stepBacks, 1000);
