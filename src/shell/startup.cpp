@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
@@ -27,6 +29,26 @@
 namespace {
 
 DatabaseStep g_databaseStep;
+// The letters the main window and its first board draw, in the fonts they draw them in (the window's, the board's
+// smaller cell font, bold, the menus' and the child windows' titles), drawn once where nobody sees them: the fonts
+// are found and the letters rendered while the splash waits anyway, not in the first board's load and paint.
+void WarmGlyphs() {
+    QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&image);
+    const QString text = QStringLiteral("АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"
+                                        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789.,:;-()/«»№ ");
+    const QFont base = QApplication::font();
+    QFont cell = base;
+    cell.setPointSizeF(std::max(6.0, cell.pointSizeF() * 0.85));
+    QFont bold = base;
+    bold.setBold(true);
+    for (const QFont& f :
+         {base, cell, bold, QApplication::font("QMenuBar"), QApplication::font("QMdiSubWindowTitleBar")}) {
+        p.setFont(f);
+        p.drawText(0, 40, text);
+    }
+}
+
 // The memory the database step and the main window's first paint take on a college's file.
 constexpr std::size_t kStartHeapBytes = 6 * 1024 * 1024;
 // How long the start's settings wait at most for the main window's first paint.
@@ -114,11 +136,13 @@ bool Main(const QStringList& /*arguments*/) {
 
     {
         auto* splash = new frmSplash;
-        // The splash's second, once it is on screen, makes the tool bars' pictures and readies the memory the database
-        // step and the main window take next (about what they take on a college's file): nothing of the database.
+        // The splash's second, once it is on screen, makes the tool bars' pictures, renders the letters the window draws
+        // and readies the memory the database step and the main window take next (about what they take on a college's
+        // file): nothing of the database.
         // Each page the system first gives cost those steps more than the work on it, a third of their time.
         QTimer::singleShot(100, splash, [] {
             frmMain::PrepareToolBarIcons();
+            WarmGlyphs();
             WarmHeap(kStartHeapBytes);
         });
         splash->exec();

@@ -695,6 +695,26 @@ TEST_F(DbTest, ASettledFileIsReadForItsSignatureOnlyOnce) {
     EXPECT_EQ(changedReads, 1);
 }
 
+// The content part of a signature follows every byte of the file, wherever it lies: files of the same size that
+// differ in one byte only (at the start, or far past the first stretch read) are told apart, and the same bytes
+// under another name give the same content part.
+TEST_F(DbTest, ASignaturesContentPartFollowsEveryByte) {
+    QByteArray bytes(600 * 1024, '\0');
+    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7919) >> 3);
+    const auto contentOf = [&](const QString& name, const QByteArray& data) {
+        testutil::writeFile(path(name), data);
+        return dao::FileSignature(path(name)).section(u':', -1);
+    };
+    const QString original = contentOf(QStringLiteral("a.bin"), bytes);
+    ASSERT_FALSE(original.isEmpty());
+    EXPECT_EQ(contentOf(QStringLiteral("copy.bin"), bytes), original);
+    for (const int at : {0, 520 * 1024, int(bytes.size()) - 1}) {
+        QByteArray changed = bytes;
+        changed[at] = char(changed[at] ^ 0x01);
+        EXPECT_NE(contentOf(QStringLiteral("b%1.bin").arg(at), changed), original) << "byte " << at;
+    }
+}
+
 // The disk under an open file goes away before the run's first write (its file system lazily unmounted): the engine
 // cannot make its journal in the folder that has gone and would refuse the write as if the file were read-only.
 // Whatever writes first (a statement, a transaction, a record set's row, a compaction), the write fails naming the

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <ctime>
 
-#include <QCryptographicHash>
+#include <xxhash.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 
 #include "platform/db/cleanfile.h"
 #include "platform/db/db.h"
@@ -63,6 +65,26 @@ QHash<QString, QString>& settledSignatures() {
 }
 constexpr qint64 kSettledNs = 3000000000LL;
 
+// The content's hash, only ever compared with the file's own earlier one to tell a change: a fast non-cryptographic
+// hash of 128 bits (a college's file takes a fraction of a millisecond, where a cryptographic hash took milliseconds
+// at every opening and close). Read, not mapped: the file may not be held yet, and a mapping of a file that another
+// program cuts short ends the process.
+bool contentHash(QFile& file, XXH128_hash_t& out) {
+    XXH3_state_t* state = XXH3_createState();
+    if (!state) return false;
+    const auto free = qScopeGuard([state] { XXH3_freeState(state); });
+    XXH3_128bits_reset(state);
+    QByteArray chunk(1 << 18, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(chunk.data(), chunk.size());
+        if (n < 0) return false;
+        if (n == 0) break;
+        XXH3_128bits_update(state, chunk.constData(), static_cast<size_t>(n));
+    }
+    out = XXH3_128bits_digest(state);
+    return true;
+}
+
 // The identity, size and times a signature begins with (its content hash last).
 QString stampOf(const QString& signature) { return signature.section(u':', 0, -2); }
 
@@ -91,12 +113,14 @@ QString FileSignature(const QString& path) {
     // The times move in the clock's coarse steps: a change made within the step of the close shows in the content.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Blake2b_160);
     ++g_contentReads;
+    XXH128_hash_t hash{};
     bool read = false;
-    detail::RunWholeFileStep([&] { read = hash.addData(&file); });
+    detail::RunWholeFileStep([&] { read = contentHash(file, hash); });
     if (!read) return {};
-    const QString signature = stamp + u':' + QString::fromLatin1(hash.result().toHex());
+    const QString signature = stamp + QStringLiteral(":%1%2")
+                                          .arg(qulonglong(hash.high64), 16, 16, QLatin1Char('0'))
+                                          .arg(qulonglong(hash.low64), 16, 16, QLatin1Char('0'));
     if (settled) settledSignatures().insert(stamp, signature);
     return signature;
 }
