@@ -309,9 +309,9 @@ struct Cells {
         if (shut(h)) return false;
         clashes(h);
         if (kept) {
-            forTypeAndDay<true>(h);
+            forTypeAndDay<true>(h, typeDraws<true>(h));
         } else {
-            forTypeAndDay<false>(h);
+            forTypeAndDay<false>(h, typeDraws<false>(h));
         }
         return true;
     }
@@ -442,14 +442,14 @@ struct Cells {
         return pick;
     }
 
-    // The rest of displaced() after clashes(): a lesson of u's classroom type when the type has no classroom left,
-    // and one of u's row on the day when its cap is reached.
+    // The rest of displaced() after clashes(): a lesson of u's classroom type when the type has no classroom left
+    // (its pick's draws, `typeDraws`, above 0), and one of u's row on the day when its cap is reached.
     template <bool Kept>
-    void forTypeAndDay(int h) {
+    void forTypeAndDay(int h, int typeDraws) {
         const int x = askedItem;
         auto& c = r.conflicts;
         // A classroom of the type: when none is left besides those freed already, one more lesson of it goes.
-        if (typeDraws<Kept>(h) > 0) {
+        if (typeDraws > 0) {
             int pick = 0;
             if constexpr (Kept) {
                 int seen = 0;
@@ -546,9 +546,18 @@ struct Cells {
             passOver<Kept>(h, k);
             return;
         }
+        // Where the type has no classroom left for it, its pick displaces one more lesson. Every lesson in the
+        // repair's slots was put there by a step, which first raised its item's weight: it weighs 2 at least, and
+        // adds 4 at least. When that alone passes the best, the pick's draws are made in one and the slot is passed
+        // over.
+        const int draws = typeRoomLeft<Kept>(h) ? 0 : typeDraws<Kept>(h, ofType(k));
+        if (draws > 0 && cost + 4 > found.passAbove) {
+            r.skip(draws);
+            return;
+        }
         list(k);
         const size_t clashed = r.conflicts.size();
-        forTypeAndDay<Kept>(h);
+        forTypeAndDay<Kept>(h, draws);
         for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += 2 * weightOf<Kept>(r.conflicts[i]);
         if (found.cost >= 0 && cost > found.cost) return;
         if (cost > 0 && (Kept ? askedTabu[h] != 0 : r.listedTabu(askedItem, h))) return;
