@@ -493,18 +493,21 @@ struct Cells {
     // Builder::repairKept_): the cheapest slot into `best` and what it displaces into `bestConflicts`, ties drawn at
     // random as they come; its cost, -1 when no slot is open to it. With `passing` a slot that cannot beat or tie
     // the best so far is passed over, drawing what its type pick would have drawn.
-    // `MayPair` is the asked lesson's askedMayPair: false, whoever is in its group's slot is in its way.
-    template <bool Kept, bool MayPair>
+    // `MayPair` is the asked lesson's askedMayPair: false, whoever is in its group's slot is in its way. `OwnRoom`
+    // is askedRoom: false, its classroom's row is classroom 0's, which stays empty, and is not read.
+    template <bool Kept, bool MayPair, bool OwnRoom = true>
     int walk(bool passing, int& best, Repair::Displaced& bestConflicts) {
         Found found{.slot = best, .conflicts = bestConflicts, .passing = passing};
         const int x = askedItem;
         // The rows the walk reads, held here; most slots are passed over by them alone, and only the others are
-        // weighed further (out of line, so that the loop keeps these in registers).
+        // weighed further (out of line, so that the loop keeps these in registers). The bound is held here too, and
+        // read again only after a slot is weighed.
         const std::array<int, 2>* const groupRow = groupCell;
         const int *const teacherRow = teacherCell, *const roomRow = roomCell;
         const Repair::TypeAt* const typeRow = typeAt;
         const int* const lessonWeight = r.lessonWeight.data();
         const auto weightOf = [&](int v) { return Kept ? lessonWeight[v] : r.weight[r.lessons[v].item]; };
+        int passAbove = found.passAbove;
         for (const int h : r.slotsOf(x, Kept)) {
             if (!Kept && shut(h)) continue;
             // The lessons in the way of the group, the teacher and the classroom, each once (see Clash).
@@ -520,17 +523,21 @@ struct Cells {
             // those of the group alone where the type has a classroom left (passing over draws nothing there).
             int weights = weightOf(k.group0) + weightOf(k.group1);
             const bool roomLeft = (Kept ? typeRow[h].used : typeUsedFound(h)) < typeRow[h].cap;
-            if (weights * 2 > found.passAbove && roomLeft) continue;
+            if (weights * 2 > passAbove && roomLeft) continue;
             k.teacher = teacherRow[h];
             if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
-            k.room = roomRow[h];
-            if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
-            weights += weightOf(k.teacher) + weightOf(k.room);
-            if (weights * 2 > found.passAbove) {
+            weights += weightOf(k.teacher);
+            if constexpr (OwnRoom) {
+                k.room = roomRow[h];
+                if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
+                weights += weightOf(k.room);
+            }
+            if (weights * 2 > passAbove) {
                 if (!roomLeft) passOver<Kept>(h, k);
                 continue;
             }
             weigh<Kept>(h, k, weights * 2, found);
+            passAbove = found.passAbove;
         }
         return found.cost;
     }
@@ -587,9 +594,12 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         r.weight[x] += 1;
         for (const int v : r.itemLessons[x]) r.lessonWeight[v] += 1;
         cells.ask(u);
-        const int bestCost = !kept                ? cells.walk<false, true>(passOver, best, bestConflicts)
-                             : cells.askedMayPair ? cells.walk<true, true>(passOver, best, bestConflicts)
-                                                  : cells.walk<true, false>(passOver, best, bestConflicts);
+        const int bestCost = !kept               ? cells.walk<false, true>(passOver, best, bestConflicts)
+                             : cells.askedMayPair
+                                 ? (cells.askedRoom ? cells.walk<true, true, true>(passOver, best, bestConflicts)
+                                                    : cells.walk<true, true, false>(passOver, best, bestConflicts))
+                                 : (cells.askedRoom ? cells.walk<true, false, true>(passOver, best, bestConflicts)
+                                                    : cells.walk<true, false, false>(passOver, best, bestConflicts));
         // Now and then a slot at random among those open to the lesson, so that the search leaves a valley.
         if (bestCost > 0 && r.below(50) == 0) {
             const int h = 1 + r.below(r.S);
