@@ -379,9 +379,8 @@ struct Cells {
 
     // The first part of displaced(), at a slot open to the lesson asked about: the lessons in the way of its
     // group, teacher and classroom at h, into r.conflicts. What forTypeAndDay() adds only raises the cost.
-    void clashes(int h) { list(clashAt(h)); }
-    void list(const Clash& k) {
-        auto& c = r.conflicts;
+    void clashes(int h) { list(clashAt(h), r.conflicts); }
+    static void list(const Clash& k, Repair::Displaced& c) {
         c.clear();
         for (const int v : {k.group0, k.group1, k.teacher, k.room})
             if (v != 0) c.v[c.n++] = v;
@@ -562,10 +561,16 @@ struct Cells {
             r.skip(draws);
             return;
         }
-        list(k);
-        const size_t clashed = r.conflicts.size();
-        forTypeAndDay<Kept>(h, draws);
-        for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += 2 * weightOf<Kept>(r.conflicts[i]);
+        // With a classroom of the type left and the row below its cap on the day, the clashes are all that goes
+        // (`Kept` false: the type's and the day's lessons are looked for all the same): they are listed only for
+        // a slot that is drawn.
+        const bool more = !Kept || draws > 0 || askedDays[day(h)] >= askedDayCap;
+        if (more) {
+            list(k, r.conflicts);
+            const size_t clashed = r.conflicts.size();
+            forTypeAndDay<Kept>(h, draws);
+            for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += 2 * weightOf<Kept>(r.conflicts[i]);
+        }
         if (found.cost >= 0 && cost > found.cost) return;
         if (cost > 0 && (Kept ? askedTabu[h] != 0 : r.listedTabu(askedItem, h))) return;
         if (cost < found.cost || found.cost < 0) {
@@ -575,7 +580,11 @@ struct Cells {
         }
         if (r.below(++found.ties) == 0) {
             found.slot = h;
-            found.conflicts = r.conflicts;
+            if (more) {
+                found.conflicts = r.conflicts;
+            } else {
+                list(k, found.conflicts);
+            }
         }
     }
 };
