@@ -20,7 +20,7 @@ namespace planner {
 
 struct Repair {
     struct Lesson {
-        int item = 0, slot = 0, type = 0;  // type: the item's classroom type, which the slot walk asks of each clash
+        int item = 0, type = 0;  // type: the item's classroom type, which the slot walk asks of each clash
         // Where the rows of its item's group, teacher, classroom (none: classroom 0's) and classroom type start in
         // the (who, h) tables: placing, taking out and a step's walk find them here, not through the item.
         int groupRow = 0, teacherRow = 0, roomRow = 0, typeRow = 0;
@@ -49,6 +49,8 @@ struct Repair {
     };
     int S = 0, D = 0;
     std::vector<Lesson> lessons;                // 1..count; 0 unused
+    // u → its slot, 0 unplaced: apart from the lessons' fields, so that the fullest placement is kept in one copy.
+    std::vector<int> slotOf;
     std::vector<int> unplaced;                  // lessons without a slot
     std::vector<int> whereUnplaced;             // lesson → index in unplaced, -1 when placed
     std::vector<std::array<int, 2>> groupCell;  // (g, h): the lessons in the group's slot
@@ -210,7 +212,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
             for (int k = 0; k < s.Items(ItemLeft, x); ++k) {
                 r->itemLessons[x].push_back(static_cast<int>(r->lessons.size()));
                 const int type = s.Items(ItemType, x);
-                r->lessons.push_back({x, 0, type, static_cast<int>(r->at(s.Items(ItemGroup, x), 0)),
+                r->lessons.push_back({x, type, static_cast<int>(r->at(s.Items(ItemGroup, x), 0)),
                                       static_cast<int>(r->at(s.Items(ItemTeacher, x), 0)),
                                       static_cast<int>(r->at(s.Items(ItemRoom, x), 0)),
                                       static_cast<int>(r->at(type, 0))});
@@ -222,6 +224,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
         if (anyPartner_ ? s.Items(ItemSubgroup, x) != 0 : r->partner[x] != 0) r->mayPair[x] = 1;
         if (!anyPartner_ && r->partner[x] != 0) r->mayPair[r->partner[x]] = 1;
     }
+    r->slotOf.assign(r->lessons.size(), 0);
     r->cameAt.assign(r->lessons.size(), 0);
     r->typeNext.assign(r->lessons.size(), 0);
     r->typePrev.assign(r->lessons.size(), 0);
@@ -259,12 +262,12 @@ struct Cells {
         of.used += 1;
         r.cameAt[u] = ++r.placings;
         count(l.item, day(h)) += 1;
-        l.slot = h;
+        r.slotOf[u] = h;
         markPlaced(r, u);
     }
     void take(int u) {
         Repair::Lesson& l = r.lessons[u];
-        const int h = l.slot;
+        const int h = r.slotOf[u];
         auto& cell = r.groupCell[l.groupRow + h];
         if (cell[0] == u) {
             cell[0] = cell[1];
@@ -280,7 +283,7 @@ struct Cells {
         (after != 0 ? r.typePrev[after] : of.last) = before;
         of.used -= 1;
         count(l.item, day(h)) -= 1;
-        l.slot = 0;
+        r.slotOf[u] = 0;
         markUnplaced(r, u);
     }
 
@@ -391,7 +394,7 @@ struct Cells {
     [[gnu::noinline]] std::vector<int> typeLessonsFound(int h) const {
         std::vector<int> there;
         for (int v = 1; v < static_cast<int>(r.lessons.size()); ++v)
-            if (r.lessons[v].slot == h && r.lessons[v].type == askedType) there.push_back(v);
+            if (r.slotOf[v] == h && r.lessons[v].type == askedType) there.push_back(v);
         std::sort(there.begin(), there.end(), [this](int v, int w) { return r.cameAt[v] < r.cameAt[w]; });
         return there;
     }
@@ -468,11 +471,11 @@ struct Cells {
             if (onDay < askedDayCap) return;
             for (const int v : c) onDay -= r.lessons[v].item == x;
         } else {
-            for (const int v : c) onDay -= r.lessons[v].item == x && day(r.lessons[v].slot) == d;
+            for (const int v : c) onDay -= r.lessons[v].item == x && day(r.slotOf[v]) == d;
         }
         if (onDay >= askedDayCap)
             for (const int v : r.itemLessons[x])
-                if (r.lessons[v].slot != 0 && day(r.lessons[v].slot) == d && !c.has(v)) {
+                if (r.slotOf[v] != 0 && day(r.slotOf[v]) == d && !c.has(v)) {
                     c.add(v);
                     break;
                 }
@@ -603,7 +606,7 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         r.weight[x] += 1;
         for (const int v : r.itemLessons[x]) r.lessonWeight[v] += 1;
         cells.ask(u);
-        const int bestCost = !kept               ? cells.walk<false, true>(passOver, best, bestConflicts)
+        const int bestCost = !kept ? cells.walk<false, true>(passOver, best, bestConflicts)
                              : cells.askedMayPair
                                  ? (cells.askedRoom ? cells.walk<true, true, true>(passOver, best, bestConflicts)
                                                     : cells.walk<true, true, false>(passOver, best, bestConflicts))
@@ -706,8 +709,7 @@ void Builder::keepRepairBest(const Repair& r) {
     const int placed = placedIn(r);
     if (placed <= bestPlaced_ || placed <= placedNow_) return;
     bestPlaced_ = placed;
-    bestRepair_.resize(r.lessons.size());
-    for (size_t u = 0; u < r.lessons.size(); ++u) bestRepair_[u] = r.lessons[u].slot;
+    bestRepair_ = r.slotOf;
     bestFrom_ = BestFrom::Repair;
 }
 
@@ -720,7 +722,7 @@ void Builder::restoreBest(const WorkData& start) {
         Repair r = *repair_;
         Cells cells{r, start, true};
         for (size_t u = 1; u < r.lessons.size(); ++u)
-            if (r.lessons[u].slot != 0) cells.take(static_cast<int>(u));
+            if (r.slotOf[u] != 0) cells.take(static_cast<int>(u));
         for (size_t u = 1; u < r.lessons.size(); ++u)
             if (bestRepair_[u] != 0) cells.put(static_cast<int>(u), bestRepair_[u]);
         installRepair(r, start);
