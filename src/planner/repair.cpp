@@ -538,19 +538,42 @@ struct Cells {
                 if (!roomLeft) passOver<Kept>(h, k);
                 continue;
             }
-            weigh<Kept>(h, k, weights * 2, found);
+            if (Kept && roomLeft && askedDays[day(h)] < askedDayCap) {
+                weighClashes(h, k, weights * 2, found);
+            } else {
+                weigh<Kept>(h, k, weights * 2, found);
+            }
             passAbove = found.passAbove;
         }
         return found.cost;
     }
 
+    // weigh() where the clashes are all that goes: the type has a classroom left at h, so that passing over draws
+    // nothing, and the row is below its cap on the day. In the walk's loop, without a call.
+    [[gnu::always_inline]] void weighClashes(int h, const Clash& k, int cost, Found& found) {
+        cost += late(h);
+        if (cost > found.passAbove) return;
+        if (found.cost >= 0 && cost > found.cost) return;
+        if (cost > 0 && askedTabu[h] != 0) return;
+        if (cost < found.cost || found.cost < 0) {
+            found.cost = cost;
+            if (found.passing) found.passAbove = cost;
+            found.ties = 0;
+        }
+        if (r.below(++found.ties) == 0) {
+            found.slot = h;
+            list(k, found.conflicts);
+        }
+    }
+    // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay closer to
+    // what the post-pass can tidy. 1 for any other slot.
+    int late(int h) const { return r.dayOf[h] != r.dayOf[h - 1] || groupCell[h - 1][0] != 0 ? 0 : 1; }
+
     // The rest of a step's walk at slot h, whose clashes k cost `cost`, no more than the best so far: passed over,
     // or weighed in full and drawn among the ties.
     template <bool Kept>
     [[gnu::noinline]] void weigh(int h, const Clash k, int cost, Found& found) {
-        // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
-        // closer to what the post-pass can tidy.
-        cost += r.dayOf[h] != r.dayOf[h - 1] || groupCell[h - 1][0] != 0 ? 0 : 1;
+        cost += late(h);
         if (cost > found.passAbove) {
             passOver<Kept>(h, k);
             return;
