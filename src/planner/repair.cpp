@@ -454,9 +454,16 @@ struct Cells {
         if (typeDraws > 0) {
             int pick = 0;
             if constexpr (Kept) {
+                // Without a lesson of the type among the clashes, every one there is drawn among, unasked: always
+                // so where the pick draws, as the type's lessons at a slot never outnumber its classrooms.
                 int seen = 0;
-                for (int v = typeAt[h].first; v != 0; v = r.typeNext[v])
-                    if (!c.has(v) && r.below(++seen) == 0) pick = v;
+                if (typeDraws == typeAt[h].used) {
+                    for (int v = typeAt[h].first; v != 0; v = r.typeNext[v])
+                        if (r.below(++seen) == 0) pick = v;
+                } else {
+                    for (int v = typeAt[h].first; v != 0; v = r.typeNext[v])
+                        if (!c.has(v) && r.below(++seen) == 0) pick = v;
+                }
             } else {
                 pick = typePickFound(h);
             }
