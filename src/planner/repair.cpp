@@ -64,6 +64,7 @@ struct Repair {
         int cap = 0, used = 0, first = 0, last = 0;
     };
     std::vector<TypeAt> typeAt;
+    std::vector<int> typeSpare;  // (type, h): its classrooms left, cap - used: a step's walk asks this at every slot
     std::vector<int> typeNext, typePrev;
     // u → when it was last placed, counting every placing: the lessons of a type at a slot in the order they came
     // are those there by this count (for a test to compare with the chain, see Builder::repairKept_).
@@ -200,6 +201,8 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
             r->roomShut[r->at(a, h)] = s.RoomOpen(a, h) == 0 || s.RoomSlot(a, h) != 0;
         for (int t = 1; t <= s.TypeCount; ++t) r->typeAt[r->at(t, h)].cap = std::max(s.TypeFreeRooms(t, h), 0);
     }
+    r->typeSpare.resize(r->typeAt.size());
+    for (size_t i = 0; i < r->typeAt.size(); ++i) r->typeSpare[i] = r->typeAt[i].cap;
     for (int x = 1; x <= s.ItemCount; ++x)
         for (int d = 1; d <= D; ++d) r->dayCount[static_cast<size_t>(x) * (D + 1) + d] = s.ItemDay(x, d);
     r->lessons.push_back({});
@@ -260,6 +263,7 @@ struct Cells {
         (of.last != 0 ? r.typeNext[of.last] : of.first) = u;
         of.last = u;
         of.used += 1;
+        r.typeSpare[l.typeRow + h] -= 1;
         r.cameAt[u] = ++r.placings;
         count(l.item, day(h)) += 1;
         r.slotOf[u] = h;
@@ -282,6 +286,7 @@ struct Cells {
         (before != 0 ? r.typeNext[before] : of.first) = after;
         (after != 0 ? r.typePrev[after] : of.last) = before;
         of.used -= 1;
+        r.typeSpare[l.typeRow + h] += 1;
         count(l.item, day(h)) -= 1;
         r.slotOf[u] = 0;
         markUnplaced(r, u);
@@ -303,6 +308,7 @@ struct Cells {
     const int *teacherCell = nullptr, *roomCell = nullptr;
     const std::array<int, 2>* groupCell = nullptr;
     const Repair::TypeAt* typeAt = nullptr;
+    const int* typeSpare = nullptr;
     const int* askedDays = nullptr;            // its item's lessons on each day
     const unsigned char* askedTabu = nullptr;  // its item's tabu counts, slot by slot
 
@@ -336,6 +342,7 @@ struct Cells {
             roomShut = askedRoom ? &r.roomShut[l.roomRow] : nullptr;
             roomCell = &r.roomCell[l.roomRow];  // without a classroom of its own, the empty row
             typeAt = &r.typeAt[l.typeRow];
+            typeSpare = &r.typeSpare[l.typeRow];
             askedDays = &count(askedItem, 0);
             askedTabu = &r.tabuHeld[r.at(askedItem, 0)];
         }
@@ -513,7 +520,7 @@ struct Cells {
         // read again only after a slot is weighed.
         const std::array<int, 2>* const groupRow = groupCell;
         const int *const teacherRow = teacherCell, *const roomRow = roomCell;
-        const Repair::TypeAt* const typeRow = typeAt;
+        const int* const spareRow = typeSpare;
         const int* const lessonWeight = r.lessonWeight.data();
         const auto weightOf = [&](int v) { return Kept ? lessonWeight[v] : r.weight[r.lessons[v].item]; };
         int passAbove = found.passAbove;
@@ -531,7 +538,7 @@ struct Cells {
             // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over, and
             // those of the group alone where the type has a classroom left (passing over draws nothing there).
             int weights = weightOf(k.group0) + weightOf(k.group1);
-            const bool roomLeft = (Kept ? typeRow[h].used : typeUsedFound(h)) < typeRow[h].cap;
+            const bool roomLeft = Kept ? spareRow[h] > 0 : typeUsedFound(h) < typeAt[h].cap;
             if (weights * 2 > passAbove && roomLeft) continue;
             k.teacher = teacherRow[h];
             if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
