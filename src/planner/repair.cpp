@@ -440,7 +440,13 @@ struct Cells {
     // keeps its registers.
     template <bool Kept>
     [[gnu::noinline]] void passOver(int h, const Clash k) {
-        if (!typeRoomLeft<Kept>(h)) r.skip(typeDraws<Kept>(h, ofType(k)));
+        if (typeRoomLeft<Kept>(h)) return;
+        // A lesson of the type among the clashes frees its classroom, and the type's lessons at a slot never
+        // outnumber its classrooms: the pick does not draw. Asked at the first such lesson.
+        const int type = askedType;
+        for (const int v : {k.group0, k.group1, k.teacher, k.room})
+            if (r.lessons[v].type == type) return;
+        r.skip(typeDraws<Kept>(h, 0));
     }
 
     // The type pick among the lessons found there (`kept` false).
