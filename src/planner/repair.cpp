@@ -381,12 +381,6 @@ struct Cells {
         if constexpr (Kept) return r.lessonWeight[v];
         return r.weight[r.lessons[v].item];
     }
-    // Those of the asked lesson's classroom type: lesson 0 is of no type.
-    int ofType(const Clash& k) const {
-        const auto same = [this](int v) { return r.lessons[v].type == askedType ? 1 : 0; };
-        return same(k.group0) + same(k.group1) + same(k.teacher) + same(k.room);
-    }
-
     // The first part of displaced(), at a slot open to the lesson asked about: the lessons in the way of its
     // group, teacher and classroom at h, into r.conflicts. What forTypeAndDay() adds only raises the cost.
     void clashes(int h) { list(clashAt(h), r.conflicts); }
@@ -439,14 +433,17 @@ struct Cells {
     // made all the same, so that every later draw is the one it would have been. Out of line: the walk's loop
     // keeps its registers.
     template <bool Kept>
-    [[gnu::noinline]] void passOver(int h, const Clash k) {
-        if (typeRoomLeft<Kept>(h)) return;
-        // A lesson of the type among the clashes frees its classroom, and the type's lessons at a slot never
-        // outnumber its classrooms: the pick does not draw. Asked at the first such lesson.
+    [[gnu::noinline]] void passOver(int h, const Clash k) { r.skip(pickDraws<Kept>(h, k)); }
+    // The type pick's draws at h where the clashes k go (see typeDraws()). A lesson of the asked lesson's type among
+    // them frees its classroom, and the type's lessons at a slot never outnumber its classrooms: the pick does not
+    // draw, whatever the other clashes are (lesson 0 is of no type).
+    template <bool Kept>
+    int pickDraws(int h, const Clash& k) const {
+        if (typeRoomLeft<Kept>(h)) return 0;
         const int type = askedType;
         for (const int v : {k.group0, k.group1, k.teacher, k.room})
-            if (r.lessons[v].type == type) return;
-        r.skip(typeDraws<Kept>(h, 0));
+            if (r.lessons[v].type == type) return 0;
+        return typeDraws<Kept>(h, 0);
     }
 
     // The type pick among the lessons found there (`kept` false).
@@ -602,7 +599,7 @@ struct Cells {
         // repair's slots was put there by a step, which first raised its item's weight: it weighs 2 at least, and
         // adds 4 at least. When that alone passes the best, the pick's draws are made in one and the slot is passed
         // over.
-        const int draws = typeRoomLeft<Kept>(h) ? 0 : typeDraws<Kept>(h, ofType(k));
+        const int draws = pickDraws<Kept>(h, k);
         if (draws > 0 && cost + 4 > found.passAbove) {
             r.skip(draws);
             return;
