@@ -20,7 +20,7 @@ namespace planner {
 
 struct Repair {
     struct Lesson {
-        int item = 0, slot = 0, type = 0;  // type: the item's classroom type, which the slot walk asks of each clash
+        int item = 0, type = 0;  // type: the item's classroom type, which the slot walk asks of each clash
         // Where the rows of its item's group, teacher, classroom (none: classroom 0's) and classroom type start in
         // the (who, h) tables: placing, taking out and a step's walk find them here, not through the item.
         int groupRow = 0, teacherRow = 0, roomRow = 0, typeRow = 0;
@@ -49,6 +49,8 @@ struct Repair {
     };
     int S = 0, D = 0;
     std::vector<Lesson> lessons;                // 1..count; 0 unused
+    // u → its slot, 0 unplaced: apart from the lessons' fields, so that the fullest placement is kept in one copy.
+    std::vector<int> slotOf;
     std::vector<int> unplaced;                  // lessons without a slot
     std::vector<int> whereUnplaced;             // lesson → index in unplaced, -1 when placed
     std::vector<std::array<int, 2>> groupCell;  // (g, h): the lessons in the group's slot
@@ -62,6 +64,7 @@ struct Repair {
         int cap = 0, used = 0, first = 0, last = 0;
     };
     std::vector<TypeAt> typeAt;
+    std::vector<int> typeSpare;  // (type, h): its classrooms left, cap - used: a step's walk asks this at every slot
     std::vector<int> typeNext, typePrev;
     // u → when it was last placed, counting every placing: the lessons of a type at a slot in the order they came
     // are those there by this count (for a test to compare with the chain, see Builder::repairKept_).
@@ -198,6 +201,8 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
             r->roomShut[r->at(a, h)] = s.RoomOpen(a, h) == 0 || s.RoomSlot(a, h) != 0;
         for (int t = 1; t <= s.TypeCount; ++t) r->typeAt[r->at(t, h)].cap = std::max(s.TypeFreeRooms(t, h), 0);
     }
+    r->typeSpare.resize(r->typeAt.size());
+    for (size_t i = 0; i < r->typeAt.size(); ++i) r->typeSpare[i] = r->typeAt[i].cap;
     for (int x = 1; x <= s.ItemCount; ++x)
         for (int d = 1; d <= D; ++d) r->dayCount[static_cast<size_t>(x) * (D + 1) + d] = s.ItemDay(x, d);
     r->lessons.push_back({});
@@ -210,7 +215,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
             for (int k = 0; k < s.Items(ItemLeft, x); ++k) {
                 r->itemLessons[x].push_back(static_cast<int>(r->lessons.size()));
                 const int type = s.Items(ItemType, x);
-                r->lessons.push_back({x, 0, type, static_cast<int>(r->at(s.Items(ItemGroup, x), 0)),
+                r->lessons.push_back({x, type, static_cast<int>(r->at(s.Items(ItemGroup, x), 0)),
                                       static_cast<int>(r->at(s.Items(ItemTeacher, x), 0)),
                                       static_cast<int>(r->at(s.Items(ItemRoom, x), 0)),
                                       static_cast<int>(r->at(type, 0))});
@@ -222,6 +227,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
         if (anyPartner_ ? s.Items(ItemSubgroup, x) != 0 : r->partner[x] != 0) r->mayPair[x] = 1;
         if (!anyPartner_ && r->partner[x] != 0) r->mayPair[r->partner[x]] = 1;
     }
+    r->slotOf.assign(r->lessons.size(), 0);
     r->cameAt.assign(r->lessons.size(), 0);
     r->typeNext.assign(r->lessons.size(), 0);
     r->typePrev.assign(r->lessons.size(), 0);
@@ -257,14 +263,15 @@ struct Cells {
         (of.last != 0 ? r.typeNext[of.last] : of.first) = u;
         of.last = u;
         of.used += 1;
+        r.typeSpare[l.typeRow + h] -= 1;
         r.cameAt[u] = ++r.placings;
         count(l.item, day(h)) += 1;
-        l.slot = h;
+        r.slotOf[u] = h;
         markPlaced(r, u);
     }
     void take(int u) {
         Repair::Lesson& l = r.lessons[u];
-        const int h = l.slot;
+        const int h = r.slotOf[u];
         auto& cell = r.groupCell[l.groupRow + h];
         if (cell[0] == u) {
             cell[0] = cell[1];
@@ -279,8 +286,9 @@ struct Cells {
         (before != 0 ? r.typeNext[before] : of.first) = after;
         (after != 0 ? r.typePrev[after] : of.last) = before;
         of.used -= 1;
+        r.typeSpare[l.typeRow + h] += 1;
         count(l.item, day(h)) -= 1;
-        l.slot = 0;
+        r.slotOf[u] = 0;
         markUnplaced(r, u);
     }
 
@@ -300,6 +308,7 @@ struct Cells {
     const int *teacherCell = nullptr, *roomCell = nullptr;
     const std::array<int, 2>* groupCell = nullptr;
     const Repair::TypeAt* typeAt = nullptr;
+    const int* typeSpare = nullptr;
     const int* askedDays = nullptr;            // its item's lessons on each day
     const unsigned char* askedTabu = nullptr;  // its item's tabu counts, slot by slot
 
@@ -309,9 +318,9 @@ struct Cells {
         if (shut(h)) return false;
         clashes(h);
         if (kept) {
-            forTypeAndDay<true>(h);
+            forTypeAndDay<true>(h, typeDraws<true>(h));
         } else {
-            forTypeAndDay<false>(h);
+            forTypeAndDay<false>(h, typeDraws<false>(h));
         }
         return true;
     }
@@ -333,6 +342,7 @@ struct Cells {
             roomShut = askedRoom ? &r.roomShut[l.roomRow] : nullptr;
             roomCell = &r.roomCell[l.roomRow];  // without a classroom of its own, the empty row
             typeAt = &r.typeAt[l.typeRow];
+            typeSpare = &r.typeSpare[l.typeRow];
             askedDays = &count(askedItem, 0);
             askedTabu = &r.tabuHeld[r.at(askedItem, 0)];
         }
@@ -371,17 +381,10 @@ struct Cells {
         if constexpr (Kept) return r.lessonWeight[v];
         return r.weight[r.lessons[v].item];
     }
-    // Those of the asked lesson's classroom type: lesson 0 is of no type.
-    int ofType(const Clash& k) const {
-        const auto same = [this](int v) { return r.lessons[v].type == askedType ? 1 : 0; };
-        return same(k.group0) + same(k.group1) + same(k.teacher) + same(k.room);
-    }
-
     // The first part of displaced(), at a slot open to the lesson asked about: the lessons in the way of its
     // group, teacher and classroom at h, into r.conflicts. What forTypeAndDay() adds only raises the cost.
-    void clashes(int h) { list(clashAt(h)); }
-    void list(const Clash& k) {
-        auto& c = r.conflicts;
+    void clashes(int h) { list(clashAt(h), r.conflicts); }
+    static void list(const Clash& k, Repair::Displaced& c) {
         c.clear();
         for (const int v : {k.group0, k.group1, k.teacher, k.room})
             if (v != 0) c.v[c.n++] = v;
@@ -392,7 +395,7 @@ struct Cells {
     [[gnu::noinline]] std::vector<int> typeLessonsFound(int h) const {
         std::vector<int> there;
         for (int v = 1; v < static_cast<int>(r.lessons.size()); ++v)
-            if (r.lessons[v].slot == h && r.lessons[v].type == askedType) there.push_back(v);
+            if (r.slotOf[v] == h && r.lessons[v].type == askedType) there.push_back(v);
         std::sort(there.begin(), there.end(), [this](int v, int w) { return r.cameAt[v] < r.cameAt[w]; });
         return there;
     }
@@ -430,8 +433,17 @@ struct Cells {
     // made all the same, so that every later draw is the one it would have been. Out of line: the walk's loop
     // keeps its registers.
     template <bool Kept>
-    [[gnu::noinline]] void passOver(int h, const Clash k) {
-        if (!typeRoomLeft<Kept>(h)) r.skip(typeDraws<Kept>(h, ofType(k)));
+    [[gnu::noinline]] void passOver(int h, const Clash k) { r.skip(pickDraws<Kept>(h, k)); }
+    // The type pick's draws at h where the clashes k go (see typeDraws()). A lesson of the asked lesson's type among
+    // them frees its classroom, and the type's lessons at a slot never outnumber its classrooms: the pick does not
+    // draw, whatever the other clashes are (lesson 0 is of no type).
+    template <bool Kept>
+    int pickDraws(int h, const Clash& k) const {
+        if (typeRoomLeft<Kept>(h)) return 0;
+        const int type = askedType;
+        for (const int v : {k.group0, k.group1, k.teacher, k.room})
+            if (r.lessons[v].type == type) return 0;
+        return typeDraws<Kept>(h, 0);
     }
 
     // The type pick among the lessons found there (`kept` false).
@@ -442,19 +454,26 @@ struct Cells {
         return pick;
     }
 
-    // The rest of displaced() after clashes(): a lesson of u's classroom type when the type has no classroom left,
-    // and one of u's row on the day when its cap is reached.
+    // The rest of displaced() after clashes(): a lesson of u's classroom type when the type has no classroom left
+    // (its pick's draws, `typeDraws`, above 0), and one of u's row on the day when its cap is reached.
     template <bool Kept>
-    void forTypeAndDay(int h) {
+    void forTypeAndDay(int h, int typeDraws) {
         const int x = askedItem;
         auto& c = r.conflicts;
         // A classroom of the type: when none is left besides those freed already, one more lesson of it goes.
-        if (typeDraws<Kept>(h) > 0) {
+        if (typeDraws > 0) {
             int pick = 0;
             if constexpr (Kept) {
+                // Without a lesson of the type among the clashes, every one there is drawn among, unasked: always
+                // so where the pick draws, as the type's lessons at a slot never outnumber its classrooms.
                 int seen = 0;
-                for (int v = typeAt[h].first; v != 0; v = r.typeNext[v])
-                    if (!c.has(v) && r.below(++seen) == 0) pick = v;
+                if (typeDraws == typeAt[h].used) {
+                    for (int v = typeAt[h].first; v != 0; v = r.typeNext[v])
+                        if (r.below(++seen) == 0) pick = v;
+                } else {
+                    for (int v = typeAt[h].first; v != 0; v = r.typeNext[v])
+                        if (!c.has(v) && r.below(++seen) == 0) pick = v;
+                }
             } else {
                 pick = typePickFound(h);
             }
@@ -469,11 +488,11 @@ struct Cells {
             if (onDay < askedDayCap) return;
             for (const int v : c) onDay -= r.lessons[v].item == x;
         } else {
-            for (const int v : c) onDay -= r.lessons[v].item == x && day(r.lessons[v].slot) == d;
+            for (const int v : c) onDay -= r.lessons[v].item == x && day(r.slotOf[v]) == d;
         }
         if (onDay >= askedDayCap)
             for (const int v : r.itemLessons[x])
-                if (r.lessons[v].slot != 0 && day(r.lessons[v].slot) == d && !c.has(v)) {
+                if (r.slotOf[v] != 0 && day(r.slotOf[v]) == d && !c.has(v)) {
                     c.add(v);
                     break;
                 }
@@ -493,18 +512,21 @@ struct Cells {
     // Builder::repairKept_): the cheapest slot into `best` and what it displaces into `bestConflicts`, ties drawn at
     // random as they come; its cost, -1 when no slot is open to it. With `passing` a slot that cannot beat or tie
     // the best so far is passed over, drawing what its type pick would have drawn.
-    // `MayPair` is the asked lesson's askedMayPair: false, whoever is in its group's slot is in its way.
-    template <bool Kept, bool MayPair>
+    // `MayPair` is the asked lesson's askedMayPair: false, whoever is in its group's slot is in its way. `OwnRoom`
+    // is askedRoom: false, its classroom's row is classroom 0's, which stays empty, and is not read.
+    template <bool Kept, bool MayPair, bool OwnRoom = true>
     int walk(bool passing, int& best, Repair::Displaced& bestConflicts) {
         Found found{.slot = best, .conflicts = bestConflicts, .passing = passing};
         const int x = askedItem;
         // The rows the walk reads, held here; most slots are passed over by them alone, and only the others are
-        // weighed further (out of line, so that the loop keeps these in registers).
+        // weighed further (out of line, so that the loop keeps these in registers). The bound is held here too, and
+        // read again only after a slot is weighed.
         const std::array<int, 2>* const groupRow = groupCell;
         const int *const teacherRow = teacherCell, *const roomRow = roomCell;
-        const Repair::TypeAt* const typeRow = typeAt;
+        const int* const spareRow = typeSpare;
         const int* const lessonWeight = r.lessonWeight.data();
         const auto weightOf = [&](int v) { return Kept ? lessonWeight[v] : r.weight[r.lessons[v].item]; };
+        int passAbove = found.passAbove;
         for (const int h : r.slotsOf(x, Kept)) {
             if (!Kept && shut(h)) continue;
             // The lessons in the way of the group, the teacher and the classroom, each once (see Clash).
@@ -519,37 +541,79 @@ struct Cells {
             // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over, and
             // those of the group alone where the type has a classroom left (passing over draws nothing there).
             int weights = weightOf(k.group0) + weightOf(k.group1);
-            const bool roomLeft = (Kept ? typeRow[h].used : typeUsedFound(h)) < typeRow[h].cap;
-            if (weights * 2 > found.passAbove && roomLeft) continue;
+            const bool roomLeft = Kept ? spareRow[h] > 0 : typeUsedFound(h) < typeAt[h].cap;
+            if (weights * 2 > passAbove && roomLeft) continue;
             k.teacher = teacherRow[h];
             if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
-            k.room = roomRow[h];
-            if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
-            weights += weightOf(k.teacher) + weightOf(k.room);
-            if (weights * 2 > found.passAbove) {
+            weights += weightOf(k.teacher);
+            if constexpr (OwnRoom) {
+                k.room = roomRow[h];
+                if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
+                weights += weightOf(k.room);
+            }
+            if (weights * 2 > passAbove) {
                 if (!roomLeft) passOver<Kept>(h, k);
                 continue;
             }
-            weigh<Kept>(h, k, weights * 2, found);
+            if (Kept && roomLeft && askedDays[day(h)] < askedDayCap) {
+                weighClashes(h, k, weights * 2, found);
+            } else {
+                weigh<Kept>(h, k, weights * 2, found);
+            }
+            passAbove = found.passAbove;
         }
         return found.cost;
     }
+
+    // weigh() where the clashes are all that goes: the type has a classroom left at h, so that passing over draws
+    // nothing, and the row is below its cap on the day. In the walk's loop, without a call.
+    [[gnu::always_inline]] void weighClashes(int h, const Clash& k, int cost, Found& found) {
+        cost += late(h);
+        if (cost > found.passAbove) return;
+        if (found.cost >= 0 && cost > found.cost) return;
+        if (cost > 0 && askedTabu[h] != 0) return;
+        if (cost < found.cost || found.cost < 0) {
+            found.cost = cost;
+            if (found.passing) found.passAbove = cost;
+            found.ties = 0;
+        }
+        if (r.below(++found.ties) == 0) {
+            found.slot = h;
+            list(k, found.conflicts);
+        }
+    }
+    // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay closer to
+    // what the post-pass can tidy. 1 for any other slot.
+    int late(int h) const { return r.dayOf[h] != r.dayOf[h - 1] || groupCell[h - 1][0] != 0 ? 0 : 1; }
 
     // The rest of a step's walk at slot h, whose clashes k cost `cost`, no more than the best so far: passed over,
     // or weighed in full and drawn among the ties.
     template <bool Kept>
     [[gnu::noinline]] void weigh(int h, const Clash k, int cost, Found& found) {
-        // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay
-        // closer to what the post-pass can tidy.
-        cost += r.dayOf[h] != r.dayOf[h - 1] || groupCell[h - 1][0] != 0 ? 0 : 1;
+        cost += late(h);
         if (cost > found.passAbove) {
             passOver<Kept>(h, k);
             return;
         }
-        list(k);
-        const size_t clashed = r.conflicts.size();
-        forTypeAndDay<Kept>(h);
-        for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += 2 * weightOf<Kept>(r.conflicts[i]);
+        // Where the type has no classroom left for it, its pick displaces one more lesson. Every lesson in the
+        // repair's slots was put there by a step, which first raised its item's weight: it weighs 2 at least, and
+        // adds 4 at least. When that alone passes the best, the pick's draws are made in one and the slot is passed
+        // over.
+        const int draws = pickDraws<Kept>(h, k);
+        if (draws > 0 && cost + 4 > found.passAbove) {
+            r.skip(draws);
+            return;
+        }
+        // With a classroom of the type left and the row below its cap on the day, the clashes are all that goes
+        // (`Kept` false: the type's and the day's lessons are looked for all the same): they are listed only for
+        // a slot that is drawn.
+        const bool more = !Kept || draws > 0 || askedDays[day(h)] >= askedDayCap;
+        if (more) {
+            list(k, r.conflicts);
+            const size_t clashed = r.conflicts.size();
+            forTypeAndDay<Kept>(h, draws);
+            for (size_t i = clashed; i < r.conflicts.size(); ++i) cost += 2 * weightOf<Kept>(r.conflicts[i]);
+        }
         if (found.cost >= 0 && cost > found.cost) return;
         if (cost > 0 && (Kept ? askedTabu[h] != 0 : r.listedTabu(askedItem, h))) return;
         if (cost < found.cost || found.cost < 0) {
@@ -559,7 +623,11 @@ struct Cells {
         }
         if (r.below(++found.ties) == 0) {
             found.slot = h;
-            found.conflicts = r.conflicts;
+            if (more) {
+                found.conflicts = r.conflicts;
+            } else {
+                list(k, found.conflicts);
+            }
         }
     }
 };
@@ -578,9 +646,12 @@ int Builder::repairSteps(Repair& r, const WorkData& s, qint64 budget) {
         r.weight[x] += 1;
         for (const int v : r.itemLessons[x]) r.lessonWeight[v] += 1;
         cells.ask(u);
-        const int bestCost = !kept                ? cells.walk<false, true>(passOver, best, bestConflicts)
-                             : cells.askedMayPair ? cells.walk<true, true>(passOver, best, bestConflicts)
-                                                  : cells.walk<true, false>(passOver, best, bestConflicts);
+        const int bestCost = !kept ? cells.walk<false, true>(passOver, best, bestConflicts)
+                             : cells.askedMayPair
+                                 ? (cells.askedRoom ? cells.walk<true, true, true>(passOver, best, bestConflicts)
+                                                    : cells.walk<true, true, false>(passOver, best, bestConflicts))
+                                 : (cells.askedRoom ? cells.walk<true, false, true>(passOver, best, bestConflicts)
+                                                    : cells.walk<true, false, false>(passOver, best, bestConflicts));
         // Now and then a slot at random among those open to the lesson, so that the search leaves a valley.
         if (bestCost > 0 && r.below(50) == 0) {
             const int h = 1 + r.below(r.S);
@@ -678,8 +749,7 @@ void Builder::keepRepairBest(const Repair& r) {
     const int placed = placedIn(r);
     if (placed <= bestPlaced_ || placed <= placedNow_) return;
     bestPlaced_ = placed;
-    bestRepair_.resize(r.lessons.size());
-    for (size_t u = 0; u < r.lessons.size(); ++u) bestRepair_[u] = r.lessons[u].slot;
+    bestRepair_ = r.slotOf;
     bestFrom_ = BestFrom::Repair;
 }
 
@@ -692,7 +762,7 @@ void Builder::restoreBest(const WorkData& start) {
         Repair r = *repair_;
         Cells cells{r, start, true};
         for (size_t u = 1; u < r.lessons.size(); ++u)
-            if (r.lessons[u].slot != 0) cells.take(static_cast<int>(u));
+            if (r.slotOf[u] != 0) cells.take(static_cast<int>(u));
         for (size_t u = 1; u < r.lessons.size(); ++u)
             if (bestRepair_[u] != 0) cells.put(static_cast<int>(u), bestRepair_[u]);
         installRepair(r, start);

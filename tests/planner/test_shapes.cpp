@@ -289,37 +289,6 @@ TEST_F(Shapes, RepairStateIsAClashFreeTimetableAtEveryStep) {
     }
 }
 
-// The repair passes over a slot whose clashes alone cost more than the best slot so far, drawing at once what
-// its classroom-type pick would have drawn. Its steps are those that count every slot in full: after a few steps and
-// after enough to place everything, the same lessons stand in the same slots, on institutions where a classroom
-// type runs out (the pick draws there) and where teachers are shared across many groups.
-TEST_F(Shapes, TheRepairPassingOverDearSlotsTakesTheStepsOfTheFullCount) {
-    const std::pair<Kind, quint64> cases[] = {{Kind::AllFull, 6}, {Kind::CollegeFull, 1}, {Kind::College, 2}};
-    for (const auto& [kind, seed] : cases) {
-        make(kind, seed);
-        for (const qint64 steps : {300, 100000}) {
-            SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed) + ", " +
-                         std::to_string(steps) + " steps");
-            std::vector<int> cells[2];
-            int done[2] = {};
-            for (const bool passOver : {true, false}) {
-                RecordingHost host;
-                OpenRepair b(0, 1, {}, host);
-                b.passOver(passOver);
-                planner::WorkData start;
-                const std::shared_ptr<planner::Repair> r = b.prepareRepair(start);
-                ASSERT_TRUE(r);
-                done[passOver] = b.repairSteps(*r, start, steps);
-                b.installRepair(*r, start);
-                cells[passOver] = b.data().GroupSlot;
-                ASSERT_TRUE(cells[passOver] != start.GroupSlot) << "nothing placed";
-            }
-            EXPECT_EQ(done[1], done[0]);
-            EXPECT_TRUE(cells[1] == cells[0]) << "the placements part";
-        }
-    }
-}
-
 namespace {
 // A builder that notes every step of its repair search: the lesson drawn, the slot it took and who made way.
 struct StepNotingBuilder : OpenRepair {
@@ -335,6 +304,43 @@ struct StepNotingBuilder : OpenRepair {
     }
 };
 }  // namespace
+
+// The repair passes over a slot whose clashes alone cost more than the best slot so far, drawing at once what
+// its classroom-type pick would have drawn. Its steps are those that count every slot in full: after a few steps and
+// after enough to place everything, the same lessons stand in the same slots, on institutions where a classroom
+// type runs out (the pick draws there) and where teachers are shared across many groups.
+TEST_F(Shapes, TheRepairPassingOverDearSlotsTakesTheStepsOfTheFullCount) {
+    const std::pair<Kind, quint64> cases[] = {{Kind::AllFull, 6}, {Kind::CollegeFull, 1}, {Kind::College, 2}};
+    for (const auto& [kind, seed] : cases) {
+        make(kind, seed);
+        for (const qint64 steps : {300, 100000}) {
+            SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed) + ", " +
+                         std::to_string(steps) + " steps");
+            std::vector<int> cells[2];
+            std::vector<std::vector<int>> noted[2];
+            int done[2] = {};
+            for (const bool passOver : {true, false}) {
+                RecordingHost host;
+                StepNotingBuilder b(host, true, true);
+                b.passOver(passOver);
+                planner::WorkData start;
+                const std::shared_ptr<planner::Repair> r = b.prepareRepair(start);
+                ASSERT_TRUE(r);
+                done[passOver] = b.repairSteps(*r, start, steps);
+                b.installRepair(*r, start);
+                cells[passOver] = b.data().GroupSlot;
+                noted[passOver] = std::move(b.steps);
+                ASSERT_TRUE(cells[passOver] != start.GroupSlot) << "nothing placed";
+            }
+            EXPECT_EQ(done[1], done[0]);
+            EXPECT_TRUE(cells[1] == cells[0]) << "the placements part";
+            const auto [passing, counted] =
+                std::mismatch(noted[1].begin(), noted[1].end(), noted[0].begin(), noted[0].end());
+            EXPECT_TRUE(passing == noted[1].end() && counted == noted[0].end())
+                << "the steps part at step " << passing - noted[1].begin() << " of " << noted[1].size();
+        }
+    }
+}
 
 // A repair step walks only the slots its lesson's item may take at all, listed when the repair starts, reads the
 // tabu list by a count per (item, slot), asks whether a lesson may share its group's slot only of an item that may
