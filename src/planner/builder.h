@@ -299,10 +299,14 @@ protected:
     // Marks the known groups `users` to have their teachers listed anew.
     void markStale(const std::vector<int>& users);
     // A lesson of item x placed or taken back at slot h: at the slot whose lists are kept, x is noted for the next
-    // turn to follow; at another slot the kept parts are counted again.
+    // turn to follow; at another slot the kept parts are counted again. A lesson taken back right after it was
+    // placed (as the look-ahead has it when a later group is left stranded), or placed again right after it was
+    // taken back, leaves its teacher, classroom and type at h as they were before the first: the two notes go.
     void noteOrderChange(int h, int x) {
         if (h != orderSlot_)
             orderSlot_ = 0;
+        else if (!orderChanges_.empty() && orderChanges_.back() == x && cancelOrderChanges_)
+            orderChanges_.pop_back();
         else if (orderChanges_.size() < orderChangesNoted_)
             orderChanges_.push_back(x);
         else
@@ -558,6 +562,9 @@ protected:
     // at the slot between two turns; a test sets 0) they are not noted, and the turn sees every teacher, type and
     // classroom asked.
     size_t orderChangesNoted_ = 1024;
+    // A lesson placed and taken back with nothing noted between drops both notes; false: both are followed (for a test
+    // to compare).
+    bool cancelOrderChanges_ = true;
     std::vector<int> orderChanges_;
     bool orderChangesLost_ = false;
     std::vector<char> groupStale_;

@@ -678,14 +678,17 @@ namespace {
 // A builder that notes every order its second pass stores: the position and the list positions in their order. With
 // `noted` 0 the lessons placed and taken back at the slot are not noted, and each turn sees everything its lists ask.
 // With `inPlace` false a teacher free again has the groups that ask for it listed anew; with `lean` false the
-// matching's searches recurse and its teachers' phase walks the teachers until one may search with no less slack.
+// matching's searches recurse and its teachers' phase walks the teachers until one may search with no less slack; with
+// `cancel` false a lesson placed and taken back between two turns stays noted twice.
 struct OrderNotingBuilder : Builder {
-    OrderNotingBuilder(planner::Host& host, bool keepParts, size_t noted, bool inPlace = true, bool lean = true)
+    OrderNotingBuilder(planner::Host& host, bool keepParts, size_t noted, bool inPlace = true, bool lean = true,
+                       bool cancel = true)
         : Builder(0, 1, {}, host) {
         keepOrderParts_ = keepParts;
         orderChangesNoted_ = noted;
         keepFreedInPlace_ = inPlace;
         leanMatching_ = lean;
+        cancelOrderChanges_ = cancel;
     }
     std::vector<std::vector<int>> orders;
     void orderStored(int g, int h) override {
@@ -717,12 +720,13 @@ TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
         make(kind, seed);
         // Counted afresh, kept following the lessons noted, kept seeing everything at each turn, kept following the
         // lessons noted with a teacher free again listed anew in every group that asks for it, kept following the
-        // lessons noted with the recursive matching.
-        std::vector<std::vector<int>> orders[5];
-        for (const int way : {0, 1, 2, 3, 4}) {
+        // lessons noted with the recursive matching, kept following every lesson noted, those placed and taken back
+        // between two turns too.
+        std::vector<std::vector<int>> orders[6];
+        for (const int way : {0, 1, 2, 3, 4, 5}) {
             const bool keep = way != 0;
             RecordingHost host;
-            OrderNotingBuilder b(host, keep, way == 2 ? 0 : 1024, way != 3, way != 4);
+            OrderNotingBuilder b(host, keep, way == 2 ? 0 : 1024, way != 3, way != 4, way != 5);
             b.setFirstPassLimit(0);
             b.Start();
             ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
@@ -733,14 +737,15 @@ TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
             orders[way] = std::move(b.orders);
         }
         ASSERT_FALSE(orders[0].empty());
-        for (const int way : {1, 2, 3, 4}) {
+        for (const int way : {1, 2, 3, 4, 5}) {
             const auto [kept, afresh] =
                 std::mismatch(orders[way].begin(), orders[way].end(), orders[0].begin(), orders[0].end());
             EXPECT_TRUE(kept == orders[way].end() && afresh == orders[0].end())
                 << (way == 1   ? "noted"
                     : way == 2 ? "seen"
                     : way == 3 ? "listed anew"
-                               : "recursive matching")
+                    : way == 4 ? "recursive matching"
+                               : "every note followed")
                 << ": the orders part at turn " << kept - orders[way].begin() << " of " << orders[way].size();
         }
     }
