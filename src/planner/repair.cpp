@@ -572,15 +572,20 @@ struct Cells {
         if (cost > found.passAbove) return;
         if (found.cost >= 0 && cost > found.cost) return;
         if (cost > 0 && askedTabu[h] != 0) return;
+        if (drawnAmongTies(cost, found)) {
+            found.slot = h;
+            list(k, found.conflicts);
+        }
+    }
+    // A slot costing `cost`, no more than the best so far: the new best, or one more of the ties; true when the draw
+    // among the ties takes it.
+    [[gnu::always_inline]] bool drawnAmongTies(int cost, Found& found) {
         if (cost < found.cost || found.cost < 0) {
             found.cost = cost;
             if (found.passing) found.passAbove = cost;
             found.ties = 0;
         }
-        if (r.below(++found.ties) == 0) {
-            found.slot = h;
-            list(k, found.conflicts);
-        }
+        return r.below(++found.ties) == 0;
     }
     // Between equal costs, a slot that starts the day or follows a lesson of the group: the days stay closer to
     // what the post-pass can tidy. 1 for any other slot.
@@ -616,12 +621,7 @@ struct Cells {
         }
         if (found.cost >= 0 && cost > found.cost) return;
         if (cost > 0 && (Kept ? askedTabu[h] != 0 : r.listedTabu(askedItem, h))) return;
-        if (cost < found.cost || found.cost < 0) {
-            found.cost = cost;
-            if (found.passing) found.passAbove = cost;
-            found.ties = 0;
-        }
-        if (r.below(++found.ties) == 0) {
+        if (drawnAmongTies(cost, found)) {
             found.slot = h;
             if (more) {
                 found.conflicts = r.conflicts;
