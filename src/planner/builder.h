@@ -388,7 +388,9 @@ protected:
     mutable int strandTurns_ = 0;
     mutable std::vector<StrandCandidates> strandCandidates_;
     void listCandidates(int gy, int h) const;
-    // groupFitsAfresh's scan of every item while the search passes by.
+    // groupFitsAfresh's scan of the kept candidates, and what it asks otherwise: the known fit not noted for this
+    // slot, and every item while the search passes by.
+    bool candidateFits(int gy, int h) const;
     bool groupFitsByItems(int gy, int h) const;
     bool comesAt(int x, int h) const;
     bool freeAt(const KnownFit& c, int h) const {

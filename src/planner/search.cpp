@@ -273,7 +273,7 @@ bool Builder::takesAfterJump(int pos, int g, int h) const {
     return listChoice(g, h, pos) > listChoice(g, h, held == 0 ? n + 1 : held);
 }
 
-// The three below are asked for every group the scan of strandedGroup comes to: defined inline before it.
+// The four below are asked for every group the scan of strandedGroup comes to: defined inline before it.
 inline int Builder::nextUnsure(int g) const {
     size_t word = static_cast<size_t>(g + 1) >> 6;
     if (word >= strandUnsure_.size()) return 0;
@@ -285,11 +285,29 @@ inline int Builder::nextUnsure(int g) const {
     return static_cast<int>(word * 64 + std::countr_zero(bits));
 }
 
+inline bool Builder::candidateFits(int gy, int h) const {
+    StrandCandidates& candidates = strandCandidates_[gy];
+    if (candidates.mark != strandEpoch_) listCandidates(gy, h);
+    const int *teachers = d_.TeacherSlot.row(0), *freeRooms = d_.TypeFreeRooms.row(0), *rooms = d_.RoomSlot.row(0);
+    for (const StrandCandidate& c : candidates.items)
+        if (teachers[c.teacherCell] == 0 && freeRooms[c.typeCell] > 0 && rooms[c.roomCell] == 0) {
+            fitting_[gy] = c.item;
+            knownFit_[gy] = fitOf(c.item);
+            return true;
+        }
+    return false;
+}
+
 inline bool Builder::groupFitsAt(int gy, int h) const {
     // Mostly the group's known fit is still free at h, where groupFitsAfresh answers at once: that case is asked here.
+    // Where it is not, while the search stays at the slot, its kept candidates are asked (as groupFitsAfresh would).
     const int known = fitting_[gy];
     const KnownFit& fit = knownFit_[gy];
-    return (known != 0 && fit.mark == strandEpoch_ && fit.item == known && freeAt(fit, h)) || groupFitsAfresh(gy, h);
+    if (known != 0 && fit.mark == strandEpoch_ && fit.item == known) {
+        if (freeAt(fit, h)) return true;
+        if (keepLookAheadParts_ && strandTurns_ > d_.GroupCount) return candidateFits(gy, h);
+    }
+    return groupFitsAfresh(gy, h);
 }
 
 inline void Builder::watchFit(int gy) const {
@@ -355,7 +373,17 @@ bool Builder::groupFitsAfresh(int gy, int h) const {
     // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
     // still fits, and whether any item fits does not depend on which is asked first.
     // Of that item, once it fitted at h, only what the groups before this one take at h is asked again: groupFitsAt
-    // has asked it, and it is not free.
+    // has asked it, and it is not free. Mostly it is noted so, the search staying at the slot: what is asked then
+    // is kept apart from the rest, which is rare.
+    const int known = fitting_[gy];
+    const KnownFit& fit = knownFit_[gy];
+    if ((known != 0 && (fit.mark != strandEpoch_ || fit.item != known)) || !keepLookAheadParts_ ||
+        strandTurns_ <= d_.GroupCount)
+        return groupFitsByItems(gy, h);
+    return candidateFits(gy, h);
+}
+
+bool Builder::groupFitsByItems(int gy, int h) const {
     int& known = fitting_[gy];
     KnownFit& fit = knownFit_[gy];
     if (known != 0 && (fit.mark != strandEpoch_ || fit.item != known) && fits(known, h)) {
@@ -364,24 +392,11 @@ bool Builder::groupFitsAfresh(int gy, int h) const {
     }
     // A search that stays at the slot longer than a turn of every group asks the same groups again and again: from
     // then on over their items that can come there, counted once. A search passing by asks their items one by one.
-    if (!keepLookAheadParts_ || strandTurns_ <= d_.GroupCount) return groupFitsByItems(gy, h);
-    StrandCandidates& candidates = strandCandidates_[gy];
-    if (candidates.mark != strandEpoch_) listCandidates(gy, h);
-    const int *teachers = d_.TeacherSlot.row(0), *freeRooms = d_.TypeFreeRooms.row(0), *rooms = d_.RoomSlot.row(0);
-    for (const StrandCandidate& c : candidates.items)
-        if (teachers[c.teacherCell] == 0 && freeRooms[c.typeCell] > 0 && rooms[c.roomCell] == 0) {
-            known = c.item;
-            fit = fitOf(c.item);
-            return true;
-        }
-    return false;
-}
-
-bool Builder::groupFitsByItems(int gy, int h) const {
+    if (keepLookAheadParts_ && strandTurns_ > d_.GroupCount) return candidateFits(gy, h);
     for (int j = 1; j <= d_.GroupItems(gy, 0); ++j)
         if (const int x = d_.GroupItems(gy, j); fits(x, h)) {
-            fitting_[gy] = x;
-            knownFit_[gy] = fitOf(x);
+            known = x;
+            fit = fitOf(x);
             return true;
         }
     return false;
