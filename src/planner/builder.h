@@ -388,10 +388,8 @@ protected:
     mutable int strandTurns_ = 0;
     mutable std::vector<StrandCandidates> strandCandidates_;
     void listCandidates(int gy, int h) const;
-    // groupFitsAfresh's scan of the kept candidates, and what it asks otherwise: the known fit not noted for this
-    // slot, and every item while the search passes by.
+    // The scan of group gy's kept candidates, noting the first that fits as its known fit.
     bool candidateFits(int gy, int h) const;
-    bool groupFitsByItems(int gy, int h) const;
     bool comesAt(int x, int h) const;
     bool freeAt(const KnownFit& c, int h) const {
         return d_.TeacherSlot(c.teacher, h) == 0 && d_.TypeFreeRooms(c.type, h) > 0 &&

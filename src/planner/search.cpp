@@ -373,17 +373,7 @@ bool Builder::groupFitsAfresh(int gy, int h) const {
     // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
     // still fits, and whether any item fits does not depend on which is asked first.
     // Of that item, once it fitted at h, only what the groups before this one take at h is asked again: groupFitsAt
-    // has asked it, and it is not free. Mostly it is noted so, the search staying at the slot: what is asked then
-    // is kept apart from the rest, which is rare.
-    const int known = fitting_[gy];
-    const KnownFit& fit = knownFit_[gy];
-    if ((known != 0 && (fit.mark != strandEpoch_ || fit.item != known)) || !keepLookAheadParts_ ||
-        strandTurns_ <= d_.GroupCount)
-        return groupFitsByItems(gy, h);
-    return candidateFits(gy, h);
-}
-
-bool Builder::groupFitsByItems(int gy, int h) const {
+    // has asked it, and it is not free.
     int& known = fitting_[gy];
     KnownFit& fit = knownFit_[gy];
     if (known != 0 && (fit.mark != strandEpoch_ || fit.item != known) && fits(known, h)) {
