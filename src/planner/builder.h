@@ -367,17 +367,29 @@ protected:
     void watchFit(int gy) const;
     void witnessesTaken(int t, int type, int a, int h);
     // Whether group gy has an item that fits at h now, noting it as the group's known fit; groupFitsAfresh the same
-    // (groupFitsAt asks first whether the known fit is still free there).
+    // once groupFitsAt has found that the known fit, where it is noted for this slot, is not free there.
     bool groupFitsAt(int gy, int h) const;
     bool groupFitsAfresh(int gy, int h) const;
     // Per group, once its known fit no longer fits at strandSlot_ after more than GroupCount turns there
     // (strandTurns_; the list valid while its mark equals strandEpoch_): its items whose lessons left, day's cap and
     // bans let them come there (comesAt), with their teacher, classroom type and classroom. Those stay as they are
     // while the search stays at the slot, so asking again reads only what the groups before it take there (freeAt).
+    // Each candidate names the cells at that slot that it needs free: its teacher's in TeacherSlot, its type's in
+    // TypeFreeRooms and its classroom's in RoomSlot (for none, classroom 0's, which nothing takes), read from the
+    // tables' first rows. An item whose teacher, type and classroom (or none) an item before it in the list already
+    // needs is left out: it fits only where that one does, so it is never the first that fits.
+    struct StrandCandidate {
+        int teacherCell = 0, typeCell = 0, roomCell = 0, item = 0;
+    };
+    struct StrandCandidates {
+        int mark = 0;
+        std::vector<StrandCandidate> items;
+    };
     mutable int strandTurns_ = 0;
-    mutable std::vector<int> candidatesMark_;
-    mutable std::vector<std::vector<KnownFit>> strandCandidates_;
-    const std::vector<KnownFit>& candidatesAt(int gy, int h) const;
+    mutable std::vector<StrandCandidates> strandCandidates_;
+    void listCandidates(int gy, int h) const;
+    // The scan of group gy's kept candidates, noting the first that fits as its known fit.
+    bool candidateFits(int gy, int h) const;
     bool comesAt(int x, int h) const;
     bool freeAt(const KnownFit& c, int h) const {
         return d_.TeacherSlot(c.teacher, h) == 0 && d_.TypeFreeRooms(c.type, h) > 0 &&

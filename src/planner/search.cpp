@@ -273,7 +273,7 @@ bool Builder::takesAfterJump(int pos, int g, int h) const {
     return listChoice(g, h, pos) > listChoice(g, h, held == 0 ? n + 1 : held);
 }
 
-// The three below are asked for every group the scan of strandedGroup comes to: defined inline before it.
+// The four below are asked for every group the scan of strandedGroup comes to: defined inline before it.
 inline int Builder::nextUnsure(int g) const {
     size_t word = static_cast<size_t>(g + 1) >> 6;
     if (word >= strandUnsure_.size()) return 0;
@@ -285,11 +285,29 @@ inline int Builder::nextUnsure(int g) const {
     return static_cast<int>(word * 64 + std::countr_zero(bits));
 }
 
+inline bool Builder::candidateFits(int gy, int h) const {
+    StrandCandidates& candidates = strandCandidates_[gy];
+    if (candidates.mark != strandEpoch_) listCandidates(gy, h);
+    const int *teachers = d_.TeacherSlot.row(0), *freeRooms = d_.TypeFreeRooms.row(0), *rooms = d_.RoomSlot.row(0);
+    for (const StrandCandidate& c : candidates.items)
+        if (teachers[c.teacherCell] == 0 && freeRooms[c.typeCell] > 0 && rooms[c.roomCell] == 0) {
+            fitting_[gy] = c.item;
+            knownFit_[gy] = fitOf(c.item);
+            return true;
+        }
+    return false;
+}
+
 inline bool Builder::groupFitsAt(int gy, int h) const {
     // Mostly the group's known fit is still free at h, where groupFitsAfresh answers at once: that case is asked here.
+    // Where it is not, while the search stays at the slot, its kept candidates are asked (as groupFitsAfresh would).
     const int known = fitting_[gy];
     const KnownFit& fit = knownFit_[gy];
-    return (known != 0 && fit.mark == strandEpoch_ && fit.item == known && freeAt(fit, h)) || groupFitsAfresh(gy, h);
+    if (known != 0 && fit.mark == strandEpoch_ && fit.item == known) {
+        if (freeAt(fit, h)) return true;
+        if (keepLookAheadParts_ && strandTurns_ > d_.GroupCount) return candidateFits(gy, h);
+    }
+    return groupFitsAfresh(gy, h);
 }
 
 inline void Builder::watchFit(int gy) const {
@@ -318,7 +336,7 @@ int Builder::strandedGroup(int g, int h) const {
             strandEpoch_ = 1;
             knownFit_.assign(d_.GroupCount + 1, {});
             laterFit_.assign(d_.TeacherCount + 1, {});
-            candidatesMark_.clear();
+            strandCandidates_.assign(d_.GroupCount + 1, {});
         }
         mustTakeFrom_ = d_.GroupCount + 1;
         mustTakeList_.clear();
@@ -354,44 +372,44 @@ int Builder::strandedGroup(int g, int h) const {
 bool Builder::groupFitsAfresh(int gy, int h) const {
     // The item that fitted last time is asked first: as the groups before this one fill the slot it usually
     // still fits, and whether any item fits does not depend on which is asked first.
-    // Of that item, once it fitted at h, only what the groups before this one take at h is asked again.
+    // Of that item, once it fitted at h, only what the groups before this one take at h is asked again: groupFitsAt
+    // has asked it, and it is not free.
     int& known = fitting_[gy];
     KnownFit& fit = knownFit_[gy];
-    if (known != 0 && fit.mark == strandEpoch_ && fit.item == known) {
-        if (freeAt(fit, h)) return true;
-    } else if (known != 0 && fits(known, h)) {
+    if (known != 0 && (fit.mark != strandEpoch_ || fit.item != known) && fits(known, h)) {
         fit = fitOf(known);
         return true;
     }
-    const auto note = [&](const KnownFit& c) {
-        known = c.item;
-        fit = c;
-        return true;
-    };
     // A search that stays at the slot longer than a turn of every group asks the same groups again and again: from
     // then on over their items that can come there, counted once. A search passing by asks their items one by one.
-    if (keepLookAheadParts_ && strandTurns_ > d_.GroupCount) {
-        for (const KnownFit& c : candidatesAt(gy, h))
-            if (freeAt(c, h)) return note(c);
-        return false;
-    }
+    if (keepLookAheadParts_ && strandTurns_ > d_.GroupCount) return candidateFits(gy, h);
     for (int j = 1; j <= d_.GroupItems(gy, 0); ++j)
-        if (const int x = d_.GroupItems(gy, j); fits(x, h)) return note(fitOf(x));
+        if (const int x = d_.GroupItems(gy, j); fits(x, h)) {
+            known = x;
+            fit = fitOf(x);
+            return true;
+        }
     return false;
 }
 
-const std::vector<Builder::KnownFit>& Builder::candidatesAt(int gy, int h) const {
-    if (candidatesMark_.size() != knownFit_.size()) {
-        candidatesMark_.assign(knownFit_.size(), 0);
-        strandCandidates_.assign(knownFit_.size(), {});
+void Builder::listCandidates(int gy, int h) const {
+    StrandCandidates& candidates = strandCandidates_[gy];
+    candidates.mark = strandEpoch_;
+    candidates.items.clear();
+    const auto cell = [h](const Grid& grid, int row) { return row * grid.cols() + h; };
+    const int noRoom = cell(d_.RoomSlot, 0);
+    for (int j = 1; j <= d_.GroupItems(gy, 0); ++j) {
+        const int x = d_.GroupItems(gy, j);
+        if (!comesAt(x, h)) continue;
+        const StrandCandidate c{cell(d_.TeacherSlot, d_.Items(ItemTeacher, x)),
+                                cell(d_.TypeFreeRooms, d_.Items(ItemType, x)), cell(d_.RoomSlot, d_.Items(ItemRoom, x)),
+                                x};
+        if (std::none_of(candidates.items.begin(), candidates.items.end(), [&c, noRoom](const StrandCandidate& before) {
+                return before.teacherCell == c.teacherCell && before.typeCell == c.typeCell &&
+                       (before.roomCell == noRoom || before.roomCell == c.roomCell);
+            }))
+            candidates.items.push_back(c);
     }
-    std::vector<KnownFit>& candidates = strandCandidates_[gy];
-    if (candidatesMark_[gy] == strandEpoch_) return candidates;
-    candidatesMark_[gy] = strandEpoch_;
-    candidates.clear();
-    for (int j = 1; j <= d_.GroupItems(gy, 0); ++j)
-        if (const int x = d_.GroupItems(gy, j); comesAt(x, h)) candidates.push_back(fitOf(x));
-    return candidates;
 }
 
 bool Builder::comesAt(int x, int h) const {
