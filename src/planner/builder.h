@@ -513,8 +513,8 @@ protected:
     qint64 repairAfter_ = -1;
     std::shared_ptr<Repair> repair_;
     std::vector<int> orders_;
-    // Scratch of the second pass's matching.
-    // Per block of groupNeed's, the largest due number of its items (0 outside daySlack), and the blocks it set.
+    // Scratch of daySlack: per block of groupNeed's, the largest due number of its items (0 outside daySlack), and
+    // the blocks it set.
     mutable std::vector<int> blockDue_, blocksDue_;
     // The groups and teachers known at the slot as (rank, group) and (slack, teacher) pairs, packed rank-major into
     // one number each, which sorts in the pairs' order: sorted up to groupsSorted_ and teachersSorted_, those after
