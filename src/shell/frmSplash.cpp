@@ -2,6 +2,8 @@
 // startup.cpp.
 #include "frmSplash.h"
 
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
@@ -71,13 +73,52 @@ void frmSplash::showEvent(QShowEvent* event) {
     if (!Timer1->isActive()) Timer1->start();
 }
 
+void frmSplash::waitShown(bool stay) {
+    if (!stay) {
+        exec();
+        return;
+    }
+    // Nothing else of the program is on screen yet: the window's own loop blocks no other window, as its modal
+    // showing would not either.
+    QEventLoop loop;
+    waiting_ = &loop;
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    waiting_ = nullptr;
+}
+
+void frmSplash::showAgain() {
+    Timer1->start();
+    show();
+    raise();
+    repaint();
+}
+
 void frmSplash::unload() {
+    if (waiting_) {
+        // The end of the first showing of a window that stays for its second.
+        Timer1->stop();
+        waiting_->quit();
+        waiting_ = nullptr;
+        return;
+    }
     try {
         Timer1->stop();
         close();
     } catch (...) {
         // The splash may already be gone with its window.
     }
+}
+
+// Closed from outside (the desktop's close) while it waits to be shown again: the wait ends as on a click, and the
+// window stays for its second showing.
+void frmSplash::closeEvent(QCloseEvent* event) {
+    if (waiting_) {
+        event->ignore();
+        unload();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void frmSplash::keyPressEvent(QKeyEvent*) { unload(); }

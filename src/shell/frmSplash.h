@@ -3,6 +3,7 @@
 // second after it is loaded, or earlier on a click or a key.
 #include <QDialog>
 
+class QEventLoop;
 class QFrame;
 class QLabel;
 class QTimer;
@@ -24,12 +25,23 @@ public:
     static int delay();
     static void setDelay(int ms);
 
+    // Shows the window and waits, as its modal showing does, until its time is up or a click or a key ends it. With
+    // `stay` the window is left on screen at the end for its second showing (showAgain), and is neither taken off the
+    // screen nor built again in between; without, it closes as usual.
+    void waitShown(bool stay);
+    // The second showing of a window still on screen (or taken off it meanwhile): its time starts anew and it
+    // paints itself at once.
+    void showAgain();
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void unload();
+
+    QEventLoop* waiting_ = nullptr;  // the loop of waitShown(true) while it waits
 };

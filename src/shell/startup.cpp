@@ -17,6 +17,7 @@
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmSplash.h"
+#include "password.h"
 #include "platform/compat/heapwarm.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
@@ -134,19 +135,20 @@ bool Main(const QStringList& /*arguments*/) {
     AssistPath = shell::InAppPath(QStringLiteral("Помощник/index.htm"));
     fillTerminology();
 
-    {
-        auto* splash = new frmSplash;
-        // The splash's second, once it is on screen, makes the tool bars' pictures, renders the letters the window draws
-        // and readies the memory the database step and the main window take next (about what they take on a college's
-        // file): nothing of the database.
-        // Each page the system first gives cost those steps more than the work on it, a third of their time.
-        QTimer::singleShot(100, splash, [] {
-            frmMain::PrepareToolBarIcons();
-            WarmGlyphs();
-            WarmHeap(kStartHeapBytes);
-        });
-        splash->exec();
-    }
+    // Without a program password to ask in between, the splash stays on screen from its first showing to its
+    // second: taking it off the screen and building it again only cost the start time and made it flicker.
+    const bool askPassword = password::PasswordIsSet();
+    QPointer<frmSplash> splash = new frmSplash;
+    // The splash's second, once it is on screen, makes the tool bars' pictures, renders the letters the window draws
+    // and readies the memory the database step and the main window take next (about what they take on a college's
+    // file): nothing of the database.
+    // Each page the system first gives cost those steps more than the work on it, a third of their time.
+    QTimer::singleShot(100, splash, [] {
+        frmMain::PrepareToolBarIcons();
+        WarmGlyphs();
+        WarmHeap(kStartHeapBytes);
+    });
+    splash->waitShown(!askPassword);
     TellStartupStep("splash");
 
     // The program password, when one is set, is asked before anything of the database is touched; a user
@@ -156,9 +158,13 @@ bool Main(const QStringList& /*arguments*/) {
     if (!allowed) return false;
 
     guarded([&] {
-        auto* splash = new frmSplash;
-        splash->show();
-        splash->repaint();
+        if (splash) {
+            splash->showAgain();
+        } else {
+            auto* again = new frmSplash;
+            again->show();
+            again->repaint();
+        }
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
 

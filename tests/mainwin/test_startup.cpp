@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <functional>
 #include <stdexcept>
@@ -485,6 +486,84 @@ TEST_F(StartupTest, AProgramPasswordIsAskedBeforeTheDatabase) {
         EXPECT_TRUE(Main({}));
         EXPECT_EQ(databaseCalls, 1);
         EXPECT_NE(frmMain::instance(), nullptr);
+    }
+}
+
+// The splash goes straight from its first showing to its second, the same window never taken off the screen, unless
+// the program password is asked in between: then it is off the screen while the password dialog is up (it stays on
+// top of every window and would cover it), and on it again for the database step.
+TEST_F(StartupTest, TheSplashStaysOnScreenBetweenItsShowingsUnlessThePasswordIsAskedInBetween) {
+    noTips();
+    frmSplash::setDelay(600000);
+    struct SplashWatch : QObject {
+        QList<QPointer<QObject>> shown;
+        int hides = 0;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (o->inherits("frmSplash") && o->isWidgetType()) {
+                if (e->type() == QEvent::Show && !shown.contains(o)) shown << o;
+                if (e->type() == QEvent::Hide) ++hides;
+            }
+            return false;
+        }
+    };
+    const auto visibleSplashes = [] {
+        QList<QWidget*> list;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("frmSplash") && w->isVisible()) list << w;
+        return list;
+    };
+    const struct {
+        bool withPassword;
+        bool byDesktopClose;  // the first showing ended by the desktop's close instead of a key
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto& c : cases) {
+        const bool withPassword = c.withPassword;
+        SCOPED_TRACE(std::string(withPassword ? "with a program password" : "without a program password") +
+                     (c.byDesktopClose ? ", closed by the desktop" : ", ended by a key"));
+        if (withPassword) {
+            ASSERT_TRUE(password::StorePassword(QStringLiteral("секрет")));
+        }
+        SplashWatch watch;
+        qApp->installEventFilter(&watch);
+        // The user ends the first showing long before its time.
+        QTimer::singleShot(0, [&] {
+            const QList<QWidget*> up = visibleSplashes();
+            ASSERT_EQ(up.size(), 1);
+            if (c.byDesktopClose)
+                up.first()->close();
+            else
+                QTest::keyClick(up.first(), Qt::Key_Space);
+        });
+        int splashesAtLogin = -1;
+        ui::Script s{ui::dialog([&](QDialog* d) {
+            splashesAtLogin = static_cast<int>(visibleSplashes().size());
+            auto* f = static_cast<frmLogin*>(d);
+            f->txtPassword->setText(QStringLiteral("секрет"));
+            f->cmdOK_Click();
+            return f->result();
+        })};
+        int splashesAtDatabase = -1, hidesBeforeDatabase = -1;
+        setDatabaseStep([&](const QString&) {
+            splashesAtDatabase = static_cast<int>(visibleSplashes().size());
+            hidesBeforeDatabase = watch.hides;
+            return true;
+        });
+        {
+            const testutil::Watchdog watchdog("the start", std::chrono::seconds(60));
+            ASSERT_TRUE(Main({}));
+        }
+        qApp->removeEventFilter(&watch);
+        EXPECT_EQ(splashesAtDatabase, 1);
+        if (withPassword) {
+            EXPECT_EQ(splashesAtLogin, 0);
+            EXPECT_EQ(s.unanswered(), 0u);
+        } else {
+            EXPECT_EQ(hidesBeforeDatabase, 0) << "the splash left the screen between its showings";
+            EXPECT_EQ(watch.shown.size(), 1) << "a second splash window was built";
+            EXPECT_EQ(s.unanswered(), 1u) << "a dialog came up without a program password";
+        }
+        closeMain();
+        dropMainWindow();
     }
 }
 
