@@ -162,14 +162,11 @@ bool isTextField(const QObject* o) {
 
 }  // namespace
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
+frmMain::frmMain(QWidget* parent) : frmMain(Unattached{}, parent) { attach(); }
+
+frmMain::frmMain(Unattached, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
-    g_main = this;
-    ui::setMainWindow(this);
-    // The frame is on screen before its loading ends (the boards size themselves to it): it carries the
-    // program's title from the start, the database's name joins it once loaded.
-    setWindowTitle(AppTitleText());
 
     MDIArea = new QMdiArea(this);
     MDIArea->setObjectName(QStringLiteral("MDIArea"));
@@ -178,8 +175,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     // journal, not the board that happens to have been created first).
     MDIArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     MDIArea->viewport()->installEventFilter(this);
-    // Every key and click of the user passes here first: it ends the hold of a print's outcome on the status line.
-    qApp->installEventFilter(this);
     setCentralWidget(MDIArea);
 
     createBars();
@@ -215,6 +210,16 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     Timer3->setInterval(60000);
     TimerAvtoObn = new QTimer(this);
     TimerAvtoObn->setInterval(6000);
+}
+
+void frmMain::attach() {
+    g_main = this;
+    ui::setMainWindow(this);
+    // The frame is on screen before its loading ends (the boards size themselves to it): it carries the
+    // program's title from the start, the database's name joins it once loaded.
+    setWindowTitle(AppTitleText());
+    // Every key and click of the user passes here first: it ends the hold of a print's outcome on the status line.
+    qApp->installEventFilter(this);
 
     // The rest of the program reaches the frame through these.
     // A line the panel shows cut is kept whole in the usage log, besides the panel's tool tip.
@@ -228,6 +233,24 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent) {
     shellhooks::setCommandHook([this](const QString& command) { RunCommand(command); });
     InstallAssistant(MDIArea);
 }
+
+namespace {
+QPointer<frmMain> g_prebuilt;
+}  // namespace
+
+void frmMain::Prebuild() {
+    if (!g_prebuilt && !g_main) g_prebuilt = new frmMain(Unattached{}, nullptr);
+}
+
+frmMain* frmMain::Create() {
+    frmMain* main = g_prebuilt.data();
+    g_prebuilt.clear();
+    if (!main) return new frmMain;
+    main->attach();
+    return main;
+}
+
+void frmMain::DropPrebuilt() { delete g_prebuilt.data(); }
 
 frmMain::~frmMain() {
     // The child windows close while the frame is taken apart; the menus must not follow them any more.

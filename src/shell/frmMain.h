@@ -51,6 +51,13 @@ public:
     ~frmMain() override;
     // The main window while it exists.
     static frmMain* instance();
+    // Builds the window's frame (menus, tool bars, status bar), hidden and known to nobody yet: start-up does so while
+    // its splash waits, as nothing of it depends on the database.
+    static void Prebuild();
+    // The main window: the one built beforehand, now taking its place as the program's main window, or a new one.
+    static frmMain* Create();
+    // Takes down a frame built beforehand that no start took (the database step failed).
+    static void DropPrebuilt();
     // Makes the tool bars' pictures beforehand (start-up does so while its splash waits), so that building the
     // window takes them ready.
     static void PrepareToolBarIcons();
@@ -262,6 +269,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Unattached {};
+    // The frame alone, not yet the program's main window.
+    frmMain(Unattached, QWidget* parent);
+    // Makes the frame the program's main window: the rest of the program reaches it from here on.
+    void attach();
     void createBars();
     void createMenus();
     // The menus' part of the load: items hidden and shown, the manual and the assistant.

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "data/diskfull.h"
@@ -139,22 +140,30 @@ bool Main(const QStringList& /*arguments*/) {
     // second: taking it off the screen and building it again only cost the start time and made it flicker.
     const bool askPassword = password::PasswordIsSet();
     QPointer<frmSplash> splash = new frmSplash;
-    // The splash's second, once it is on screen, makes the tool bars' pictures, renders the letters the window draws
-    // and readies the memory the database step and the main window take next (about what they take on a college's
-    // file): nothing of the database.
+    // The splash's second, once it is on screen, makes the tool bars' pictures, builds the main window's frame,
+    // renders the letters the window draws and readies the memory the database step and the main window take next
+    // (about what they take on a college's file): nothing of the database.
     // Each page the system first gives cost those steps more than the work on it, a third of their time.
-    QTimer::singleShot(100, splash, [] {
+    // A second cut short before it comes leaves all of it to the steps that need it.
+    QTimer warmUp;
+    warmUp.setSingleShot(true);
+    QObject::connect(&warmUp, &QTimer::timeout, [] {
         frmMain::PrepareToolBarIcons();
+        frmMain::Prebuild();
         WarmGlyphs();
         WarmHeap(kStartHeapBytes);
     });
+    warmUp.start(100);
     splash->waitShown(!askPassword);
+    warmUp.stop();
     TellStartupStep("splash");
 
     // The program password, when one is set, is asked before anything of the database is touched; a user
     // who cannot give it gets no further.
     bool allowed = true;
     guarded([&] { allowed = CheckProgramPassword(); });
+    // A start that ends before the main window takes down the frame built for it.
+    const auto unused = qScopeGuard([] { frmMain::DropPrebuilt(); });
     if (!allowed) return false;
 
     guarded([&] {
@@ -176,7 +185,7 @@ bool Main(const QStringList& /*arguments*/) {
     AppStarted = true;
     bool shown = false;
     guarded([&] {
-        auto* main = new frmMain;
+        auto* main = frmMain::Create();
         main->Form_Load();
         // The start's settings reach the disk once the window is painted: written when the program first waited,
         // their synced lock file and file held the first paint back by milliseconds. A window the desktop does not

@@ -567,6 +567,45 @@ TEST_F(StartupTest, TheSplashStaysOnScreenBetweenItsShowingsUnlessThePasswordIsA
     }
 }
 
+// The main window's frame is built while the splash waits, hidden and unknown to the rest of the program until the
+// database is open: it is the window the start then shows; a start whose database step fails leaves none behind.
+TEST_F(StartupTest, TheFrameBuiltWhileTheSplashWaitsIsTheMainWindowOrGoesWithAFailedStart) {
+    noTips();
+    // Long enough for the splash's second to do its work.
+    frmSplash::setDelay(300);
+    const auto frames = [] {
+        QList<QWidget*> list;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("frmMain")) list << w;
+        return list;
+    };
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "the database opens" : "the database step fails");
+        QList<QWidget*> atDatabase;
+        bool knownAtDatabase = true, visibleAtDatabase = true;
+        setDatabaseStep([&](const QString&) {
+            atDatabase = frames();
+            knownAtDatabase = frmMain::instance() != nullptr;
+            visibleAtDatabase = !atDatabase.isEmpty() && atDatabase.first()->isVisible();
+            return opens;
+        });
+        EXPECT_EQ(Main({}), opens);
+        ASSERT_EQ(atDatabase.size(), 1) << "no frame was built while the splash waited";
+        EXPECT_FALSE(knownAtDatabase) << "the frame was the program's main window before the database step";
+        EXPECT_FALSE(visibleAtDatabase);
+        flushDeletes();
+        if (opens) {
+            EXPECT_EQ(frmMain::instance(), atDatabase.first());
+            EXPECT_EQ(frames().size(), 1);
+            EXPECT_TRUE(frmMain::instance()->isVisible());
+            closeMain();
+        } else {
+            EXPECT_TRUE(frames().isEmpty()) << "the failed start left its frame behind";
+        }
+        dropMainWindow();
+    }
+}
+
 TEST_F(StartupTest, TheTitleNamesTheOpenFileAndTheWorkingDatePanelsStayEmptyWithoutASettingsRow) {
     noTips();
     setDatabaseStep([](const QString&) {
