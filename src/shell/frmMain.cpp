@@ -19,6 +19,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QImage>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QStyle>
@@ -239,7 +242,17 @@ QPointer<frmMain> g_prebuilt;
 }  // namespace
 
 void frmMain::Prebuild() {
-    if (!g_prebuilt && !g_main) g_prebuilt = new frmMain(Unattached{}, nullptr);
+    if (g_prebuilt || g_main) return;
+    g_prebuilt = new frmMain(Unattached{}, nullptr);
+    // Its window on the desktop is made now, not yet shown: showing it later only maps it.
+    (void)g_prebuilt->winId();
+    // Drawn once where nobody sees it, at the size a first start gives it: its widgets are polished and laid out,
+    // and what the style draws them from (the bars' and buttons' pictures) is ready for the first real paint.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        g_prebuilt->resize(screen->availableGeometry().size() * 8 / 10);
+        QImage image(g_prebuilt->size(), QImage::Format_ARGB32_Premultiplied);
+        g_prebuilt->render(&image);
+    }
 }
 
 frmMain* frmMain::Create() {

@@ -606,6 +606,42 @@ TEST_F(StartupTest, TheFrameBuiltWhileTheSplashWaitsIsTheMainWindowOrGoesWithAFa
     }
 }
 
+// The frame built beforehand shows exactly as one built after the database step: its stored place and size, its bars,
+// its title and every command's state.
+TEST_F(StartupTest, AFrameBuiltBeforehandShowsAsOneBuiltAfterTheDatabase) {
+    noTips();
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("1500"));
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), QStringLiteral("750"));
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("6000"));
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QStringLiteral("4500"));
+    SaveSetting(QStringLiteral("Settings"), QStringLiteral("Tool1"), QStringLiteral("True"));
+    const auto view = [] {
+        frmMain* m = frmMain::instance();
+        QStringList v;
+        v << QStringLiteral("%1,%2 %3x%4").arg(m->x()).arg(m->y()).arg(m->width()).arg(m->height())
+          << m->windowTitle() << QString::number(m->isMaximized()) << QString::number(m->tbToolBar->isVisible())
+          << QString::number(m->tbSpr->isVisible()) << QString::number(m->sbStatusBar->isVisible())
+          << m->panelStatus->text();
+        for (const QAction* a : m->findChildren<QAction*>())
+            v << a->objectName() + a->text() + QString::number(a->isEnabled()) + QString::number(a->isVisible()) +
+                     QString::number(a->isChecked());
+        return v;
+    };
+    QStringList views[2];
+    for (const int delay : {0, 300}) {
+        SCOPED_TRACE(delay);
+        frmSplash::setDelay(delay);
+        ASSERT_TRUE(Main({}));
+        views[delay ? 1 : 0] = view();
+        closeMain();
+        dropMainWindow();
+        // The close stored the place it had: the next start is given the same.
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("6000"));
+    }
+    EXPECT_EQ(views[1], views[0]);
+    EXPECT_EQ(views[0].first(), QStringLiteral("100,50 400x300"));
+}
+
 TEST_F(StartupTest, TheTitleNamesTheOpenFileAndTheWorkingDatePanelsStayEmptyWithoutASettingsRow) {
     noTips();
     setDatabaseStep([](const QString&) {
