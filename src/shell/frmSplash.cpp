@@ -21,6 +21,17 @@ void frmSplash::setDelay(int ms) { g_delay = ms; }
 
 frmSplash::frmSplash(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    // The timer runs from the window's load, its building and showing included (the first window of the run builds
+    // the style and finds the fonts), so the second splash closes as soon as messages flow again after the database
+    // step.
+    Timer1 = new QTimer(this);
+    Timer1->setSingleShot(true);
+    // One second exactly: a coarse timer may fire a twentieth of its interval late.
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(g_delay);
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::unload);
+    Timer1->start();
+
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Редактор учебного расписания"));
@@ -55,16 +66,6 @@ frmSplash::frmSplash(QWidget* parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(Frame1);
     resize(460, 240);
-
-    // The timer runs from the window's load, its showing included, so the second splash closes as soon as messages
-    // flow again after the database step.
-    Timer1 = new QTimer(this);
-    Timer1->setSingleShot(true);
-    // One second exactly: a coarse timer may fire a twentieth of its interval late.
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(g_delay);
-    connect(Timer1, &QTimer::timeout, this, &frmSplash::unload);
-    Timer1->start();
 }
 
 void frmSplash::showEvent(QShowEvent* event) {
