@@ -446,11 +446,19 @@ struct Builder::SearchWalk {
           repairAfter(b.repairAfter_ >= 0 ? b.repairAfter_ : 10LL * G * S) {}
 
     RunEnd run() {
+        // A position mostly goes from its start through the look-ahead and the advance to the next one's choices: each
+        // of those steps goes on to the next one directly, without coming back to the switch.
         for (Go go = Go::Top;;) {
             switch (go) {
-                case Go::Top: go = top(); break;
-                case Go::LookAhead: go = lookAhead(); break;
-                case Go::Advance: go = advance(); break;
+                case Go::Top:
+                    if ((go = top()) != Go::LookAhead) break;
+                    [[fallthrough]];
+                case Go::LookAhead:
+                    if ((go = lookAhead()) != Go::Advance) break;
+                    [[fallthrough]];
+                case Go::Advance:
+                    if ((go = advance()) != Go::Try) break;
+                    [[fallthrough]];
                 case Go::Try: go = tryFrom(); break;
                 case Go::Back: go = stepBack(); break;
                 case Go::Jump: go = jumpBack(); break;
@@ -713,8 +721,9 @@ private:
     static int oneIf(bool open) { return open ? 1 : 0; }
 
     // After a position is filled: whether the group, its teachers, classrooms and classroom types, and the
-    // groups after it can still have their lessons in the slots from the next one on.
-    Go lookAhead() {
+    // groups after it can still have their lessons in the slots from the next one on. Asked at every position: kept in
+    // the walk's loop, where the compiler on its own would call it.
+    [[gnu::always_inline]] Go lookAhead() {
         if (h != afterSlot) {
             afterSlot = h;
             groupAfter = b.groupAfter_.row(h);
