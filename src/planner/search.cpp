@@ -609,8 +609,16 @@ private:
         const int* lessons = d.Items.row(ItemLeft);
         const int* room = d.ItemDayAhead.row(0) + e;
         const size_t stride = static_cast<size_t>(d.ItemDayAhead.cols());
-        for (int i = 1, count = list[0]; i <= count; ++i) {
-            const int x = list[i];
+        // Only the items that can run short from e on are asked: those dayShort_ lists, else every item.
+        const int* asked = nullptr;
+        int count = list[0];
+        if (b.keepLookAheadParts_) {
+            const int* at = b.dayShortAt_.data() + static_cast<size_t>(g) * (geo.CycleDays + 2) + e;
+            asked = b.dayShort_.data() + at[0];
+            count = at[1] - at[0];
+        }
+        for (int j = 0; j < count; ++j) {
+            const int i = asked != nullptr ? asked[j] : j + 1, x = list[i];
             if (lessons[x] <= room[static_cast<size_t>(x) * stride]) continue;
             d.DeficitTeachers[++d.DeficitTeachers[0]] = d.Items(ItemTeacher, x);
             b.shortItems_[d.DeficitTeachers[0]] = i;
@@ -917,6 +925,7 @@ void Builder::resetSearch() {
     makeGroupNeed();
     makeLaterItems();
     makeLookTables();
+    makeDayShortLists();
     makeRunPartners();
     fitting_.assign(d_.GroupCount + 1, 0);
     orderSlot_ = 0;

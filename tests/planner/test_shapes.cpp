@@ -780,7 +780,8 @@ struct LookAheadBuilder : Builder {
 // The look-ahead keeps, while the search stays at one slot, which later groups must take a lesson there and an item
 // of each that fits, asking again only the groups whose fit a lesson placed there took, over their items that can
 // come there; it asks a teacher's items the latest group first, and first the later item that could give him a lesson
-// there when he was last asked about. It answers as a look-ahead asking every later group and item at every turn:
+// there when he was last asked about; the end of a day asks only the items that can run short from the next day on.
+// It answers as a look-ahead asking every later group and item at every turn, and every item at the end of a day:
 // whole searches of small institutions of several shapes, from the first pass or with the second pass from the start,
 // take the same steps (the same orders, placements, counts and failure counters). Among them two where groups share
 // one mandatory classroom: a later group's item that needs it no longer fits once an earlier group takes it there.
