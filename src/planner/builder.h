@@ -348,8 +348,9 @@ protected:
     mutable int strandSlot_ = 0, strandEpoch_ = 0;
     mutable int mustTakeFrom_ = 0;
     mutable std::vector<int> mustTakeList_;
-    // The look-ahead's kept forms below: false, every turn asks every later group and every item afresh (for a test
-    // to compare).
+    // The look-ahead's kept forms below, and the end of a day asking only the items dayShort_ lists: false, every turn
+    // asks every later group and every item afresh, and the end of a day every item of the group (for a test to
+    // compare).
     bool keepLookAheadParts_ = true;
     // Of the groups that must take a lesson at strandSlot_, those whose known fit may no longer fit there (a bit per
     // group): a known fit stays a fit until a lesson placed at the slot takes its teacher, its own classroom or the
@@ -423,6 +424,12 @@ protected:
     // [... + 2] to [... + 3].
     std::vector<int> slotLists_, slotListAt_;
     void makeLookTables();
+    // The end of a day asks which of group g's items have more lessons left than the days from e on can take. Lessons
+    // left only fall from what they are when the search starts, and the days' room stays as the capacities left it: an
+    // item that has room enough from e on then never runs short there. Group g's list positions of the others, in list
+    // order, from dayShort_[dayShortAt_[g (CycleDays + 2) + e]] to the next; made when the search starts.
+    std::vector<int> dayShort_, dayShortAt_;
+    void makeDayShortLists();
 
     // The search's walk over the positions and its steps (search.cpp).
     struct SearchWalk;

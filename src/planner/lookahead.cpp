@@ -134,4 +134,19 @@ void Builder::makeLookTables() {
     }
 }
 
+void Builder::makeDayShortLists() {
+    const size_t days = static_cast<size_t>(geo_.CycleDays) + 2;
+    dayShort_.clear();
+    dayShortAt_.assign(static_cast<size_t>(d_.GroupCount + 1) * days + 1, 0);
+    for (int g = 0; g <= d_.GroupCount; ++g)
+        for (size_t e = 0; e < days; ++e) {
+            dayShortAt_[static_cast<size_t>(g) * days + e] = static_cast<int>(dayShort_.size());
+            if (g == 0 || e == 0) continue;
+            for (int i = 1; i <= d_.GroupItems(g, 0); ++i)
+                if (const int x = d_.GroupItems(g, i); d_.Items(ItemLeft, x) > d_.ItemDayAhead(x, static_cast<int>(e)))
+                    dayShort_.push_back(i);
+        }
+    dayShortAt_.back() = static_cast<int>(dayShort_.size());
+}
+
 }  // namespace planner

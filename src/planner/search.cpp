@@ -446,11 +446,19 @@ struct Builder::SearchWalk {
           repairAfter(b.repairAfter_ >= 0 ? b.repairAfter_ : 10LL * G * S) {}
 
     RunEnd run() {
+        // A position mostly goes from its start through the look-ahead and the advance to the next one's choices: each
+        // of those steps goes on to the next one directly, without coming back to the switch.
         for (Go go = Go::Top;;) {
             switch (go) {
-                case Go::Top: go = top(); break;
-                case Go::LookAhead: go = lookAhead(); break;
-                case Go::Advance: go = advance(); break;
+                case Go::Top:
+                    if ((go = top()) != Go::LookAhead) break;
+                    [[fallthrough]];
+                case Go::LookAhead:
+                    if ((go = lookAhead()) != Go::Advance) break;
+                    [[fallthrough]];
+                case Go::Advance:
+                    if ((go = advance()) != Go::Try) break;
+                    [[fallthrough]];
                 case Go::Try: go = tryFrom(); break;
                 case Go::Back: go = stepBack(); break;
                 case Go::Jump: go = jumpBack(); break;
@@ -601,8 +609,16 @@ private:
         const int* lessons = d.Items.row(ItemLeft);
         const int* room = d.ItemDayAhead.row(0) + e;
         const size_t stride = static_cast<size_t>(d.ItemDayAhead.cols());
-        for (int i = 1, count = list[0]; i <= count; ++i) {
-            const int x = list[i];
+        // Only the items that can run short from e on are asked: those dayShort_ lists, else every item.
+        const int* asked = nullptr;
+        int count = list[0];
+        if (b.keepLookAheadParts_) {
+            const int* at = b.dayShortAt_.data() + static_cast<size_t>(g) * (geo.CycleDays + 2) + e;
+            asked = b.dayShort_.data() + at[0];
+            count = at[1] - at[0];
+        }
+        for (int j = 0; j < count; ++j) {
+            const int i = asked != nullptr ? asked[j] : j + 1, x = list[i];
             if (lessons[x] <= room[static_cast<size_t>(x) * stride]) continue;
             d.DeficitTeachers[++d.DeficitTeachers[0]] = d.Items(ItemTeacher, x);
             b.shortItems_[d.DeficitTeachers[0]] = i;
@@ -713,8 +729,9 @@ private:
     static int oneIf(bool open) { return open ? 1 : 0; }
 
     // After a position is filled: whether the group, its teachers, classrooms and classroom types, and the
-    // groups after it can still have their lessons in the slots from the next one on.
-    Go lookAhead() {
+    // groups after it can still have their lessons in the slots from the next one on. Asked at every position: kept in
+    // the walk's loop, where the compiler on its own would call it.
+    [[gnu::always_inline]] Go lookAhead() {
         if (h != afterSlot) {
             afterSlot = h;
             groupAfter = b.groupAfter_.row(h);
@@ -908,6 +925,7 @@ void Builder::resetSearch() {
     makeGroupNeed();
     makeLaterItems();
     makeLookTables();
+    makeDayShortLists();
     makeRunPartners();
     fitting_.assign(d_.GroupCount + 1, 0);
     orderSlot_ = 0;

@@ -780,26 +780,35 @@ struct LookAheadBuilder : Builder {
 // The look-ahead keeps, while the search stays at one slot, which later groups must take a lesson there and an item
 // of each that fits, asking again only the groups whose fit a lesson placed there took, over their items that can
 // come there; it asks a teacher's items the latest group first, and first the later item that could give him a lesson
-// there when he was last asked about. It answers as a look-ahead asking every later group and item at every turn:
+// there when he was last asked about; the end of a day asks only the items that can run short from the next day on.
+// It answers as a look-ahead asking every later group and item at every turn, and every item at the end of a day:
 // whole searches of small institutions of several shapes, from the first pass or with the second pass from the start,
-// take the same steps (the same orders, placements, counts and failure counters).
+// take the same steps (the same orders, placements, counts and failure counters). Among them two where groups share
+// one mandatory classroom: a later group's item that needs it no longer fits once an earlier group takes it there.
 TEST_F(Shapes, TheLookAheadKeptAtASlotAnswersAsTheLookAheadAskedAfresh) {
-    const std::tuple<Kind, quint64, qint64> cases[] = {{Kind::FullWeeks, 1, -1},       {Kind::AllFull, 4, -1},
-                                                       {Kind::AllFull, 4, 0},          {Kind::OwnRooms, 5, 0},
-                                                       {Kind::CollegeFull, 1, 0},      {Kind::College, 1, -1},
-                                                       {Kind::CollegeSubgroups, 1, 0}, {Kind::TwoWeekSubgroups, 4, 0}};
+    const struct Case {
+        Kind kind;
+        quint64 seed;
+        qint64 firstPass = -1;
+        int sharedRoomGroups = 0;
+    } cases[] = {{Kind::FullWeeks, 1},           {Kind::AllFull, 4},
+                 {Kind::AllFull, 4, 0},          {Kind::OwnRooms, 5, 0},
+                 {Kind::CollegeFull, 1, 0},      {Kind::College, 1},
+                 {Kind::CollegeSubgroups, 1, 0}, {Kind::TwoWeekSubgroups, 4, 0},
+                 {Kind::FullWeeks, 6, -1, 8},    {Kind::CollegeFull, 4, 0, 8}};
     qint64 stepBacks = 0;
-    for (const auto& [kind, seed, firstPass] : cases) {
-        SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed) +
-                     (firstPass == 0 ? ", the second pass from the start" : ""));
-        make(kind, seed);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed) +
+                     (c.firstPass == 0 ? ", the second pass from the start" : "") +
+                     (c.sharedRoomGroups > 0 ? ", a shared classroom" : ""));
+        make(c.kind, c.seed, false, c.sharedRoomGroups);
         std::vector<std::vector<int>> orders[2];
         std::vector<double> tallies[2];
         std::vector<int> cells[2];
         for (const bool keep : {true, false}) {
             RecordingHost host;
             LookAheadBuilder b(host, keep);
-            b.setFirstPassLimit(firstPass);
+            b.setFirstPassLimit(c.firstPass);
             b.Start();
             ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
             b.Availability();
