@@ -271,8 +271,9 @@ protected:
     // The teacher that the matching of the groups g.. at slot h to the teachers free there gives group g; 0 none.
     // Leaves each of those groups' daySlack in groupDaySlack_.
     int matchedTeacher(int g, int h);
-    bool matchGroup(int g);
-    bool matchTeacher(int t, int slack);
+    // The group's and the teacher's search for a way, marking what they visit with `stamp` (the turn's current one).
+    bool matchGroup(int g, int stamp);
+    bool matchTeacher(int t, int slack, int stamp);
     // The forms of the matching's searches that leanMatching_ false keeps: the group's and the teacher's search as
     // recursions, and the teachers' phase walking the teachers until the first that may search has no less slack than
     // the top.
@@ -530,8 +531,10 @@ protected:
     std::vector<std::vector<int>> groupTeachers_, teacherGroups_;
     std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_, groupDaySlack_;
     int stamp_ = 0;
-    // The groups of the last matching, whose scratch (and their teachers') the next one clears.
+    // The groups of the last matching, the first matchedCount_ of matchedGroups_, whose scratch (and their teachers')
+    // the next one clears; room for every group of a turn.
     std::vector<int> matchedGroups_;
+    size_t matchedCount_ = 0;
     // The groups whose search in matchGroup waits on a deeper one, each with its list's position after the teacher
     // that led on and its end: room for every group (a search enters each once). matchTeacher keeps its teachers
     // here, each with its position after the group that led on: room for as many, as a teacher is entered only through

@@ -92,52 +92,6 @@ int Builder::teacherSlack(int t, int h) const {
     return std::min(slack, free - due);
 }
 
-bool Builder::matchGroup(int g) {
-    if (!leanMatching_) return matchGroupDeep(g);
-    // The search for a free teacher down the matched teachers' groups, depth first: each group's teachers in list
-    // order, a teacher marked as it is first come to and its group searched before the group's next teacher. Walked
-    // as a loop, the groups waiting on a deeper search held in matchPath_, each with its list position after the
-    // teacher that led on (a group is entered once a search, through its one teacher); a free teacher found gives
-    // each of them that teacher.
-    int* const seen = seen_.data();
-    int* const groupOf = groupOfTeacher_.data();
-    int* const teacherOf = teacherOfGroup_.data();
-    const std::vector<int>* const lists = groupTeachers_.data();
-    const int stamp = stamp_;
-    MatchStep* const base = matchPath_.data();
-    MatchStep* top = base;
-    const int* at = lists[g].data();
-    const int* end = at + lists[g].size();
-    for (;;) {
-        while (at != end && seen[*at] == stamp) ++at;
-        if (at == end) {
-            if (top == base) return false;
-            --top;
-            g = top->group, at = top->at, end = top->end;
-            continue;
-        }
-        const int t = *at++;
-        seen[t] = stamp;
-        const int other = groupOf[t];
-        if (other != 0) {
-            *top++ = {g, at, end};
-            g = other;
-            at = lists[g].data();
-            end = at + lists[g].size();
-            continue;
-        }
-        groupOf[t] = g;
-        teacherOf[g] = t;
-        while (top != base) {
-            --top;
-            const int ty = top->at[-1];
-            groupOf[ty] = top->group;
-            teacherOf[top->group] = ty;
-        }
-        return true;
-    }
-}
-
 bool Builder::matchGroupDeep(int g) {
     for (const int t : groupTeachers_[g]) {
         if (seen_[t] == stamp_) continue;
@@ -151,8 +105,7 @@ bool Builder::matchGroupDeep(int g) {
     return false;
 }
 
-bool Builder::matchTeacher(int t, int slack) {
-    if (!leanMatching_) return matchTeacherDeep(t, slack);
+bool Builder::matchTeacher(int t, int slack, int stamp) {
     // The same search walked as a loop, as the group's: the teachers waiting on a deeper search held in matchPath_,
     // each with its list position after the group that led on.
     int* const seen = seen_.data();
@@ -160,7 +113,7 @@ bool Builder::matchTeacher(int t, int slack) {
     int* const teacherOf = teacherOfGroup_.data();
     const std::vector<int>* const lists = teacherGroups_.data();
     const int* const slackOf = teacherSlack_.data();
-    const int stamp = stamp_, from = orderFrom_;
+    const int from = orderFrom_;
     MatchStep* const base = matchPath_.data();
     MatchStep* top = base;
     const int* at = lists[t].data();
@@ -367,6 +320,7 @@ void Builder::startOrderSlot(int h) {
         groupStale_.assign(G + 1, 0);
         staleGroups_.clear();
         matchedGroups_.clear();
+        matchedCount_ = 0;
     }
     for (const int gy : staleGroups_) groupStale_[gy] = 0;
     staleGroups_.clear();
@@ -494,6 +448,51 @@ void Builder::followSlot(int g, int h) {
     staleGroups_.resize(waiting);
 }
 
+inline bool Builder::matchGroup(int g, int stamp) {
+    // The search for a free teacher down the matched teachers' groups, depth first: each group's teachers in list
+    // order, a teacher marked as it is first come to and its group searched before the group's next teacher. Walked
+    // as a loop, the groups waiting on a deeper search held in matchPath_, each with its list position after the
+    // teacher that led on (a group is entered once a search, through its one teacher); a free teacher found gives
+    // each of them that teacher. Defined before matchedTeacher, its one caller, so that it is inlined there and
+    // shares the caller's pointers to the tables.
+    int* const seen = seen_.data();
+    int* const groupOf = groupOfTeacher_.data();
+    int* const teacherOf = teacherOfGroup_.data();
+    const std::vector<int>* const lists = groupTeachers_.data();
+    MatchStep* const base = matchPath_.data();
+    MatchStep* top = base;
+    const int* at = lists[g].data();
+    const int* end = at + lists[g].size();
+    for (;;) {
+        while (at != end && seen[*at] == stamp) ++at;
+        if (at == end) {
+            if (top == base) return false;
+            --top;
+            g = top->group, at = top->at, end = top->end;
+            continue;
+        }
+        const int t = *at++;
+        seen[t] = stamp;
+        const int other = groupOf[t];
+        if (other != 0) {
+            *top++ = {g, at, end};
+            g = other;
+            at = lists[g].data();
+            end = at + lists[g].size();
+            continue;
+        }
+        groupOf[t] = g;
+        teacherOf[g] = t;
+        while (top != base) {
+            --top;
+            const int ty = top->at[-1];
+            groupOf[ty] = top->group;
+            teacherOf[top->group] = ty;
+        }
+        return true;
+    }
+}
+
 int Builder::matchedTeacher(int g, int h) {
     // The parts of the matching that only the group's own lessons (or the teacher's) change are kept while the
     // search stays at slot h: between two turns at h only the groups before the current one place or take back
@@ -514,8 +513,16 @@ int Builder::matchedTeacher(int g, int h) {
         stamp_ = 0;
     }
     // Every teacher the last matching gave a group is that group's teacher.
-    for (const int gy : matchedGroups_) groupOfTeacher_[teacherOfGroup_[gy]] = 0, teacherOfGroup_[gy] = 0;
-    matchedGroups_.clear();
+    {
+        int* const groupOf = groupOfTeacher_.data();
+        int* const teacherOf = teacherOfGroup_.data();
+        const int* const matched = matchedGroups_.data();
+        for (size_t i = 0; i < matchedCount_; ++i) {
+            const int gy = matched[i];
+            groupOf[teacherOf[gy]] = 0, teacherOf[gy] = 0;
+        }
+        matchedCount_ = 0;
+    }
     orderFrom_ = g;
     // The groups still to take their turn at h, each with the teachers of its items that fit there; a group
     // that must take a due lesson now only with the teachers of those. A group with no teacher free for it here is
@@ -535,27 +542,45 @@ int Builder::matchedTeacher(int g, int h) {
     if (teachersSorted_ != teacherOrder_.size())
         settle(teacherOrder_, teachersSorted_, orderScratch_), teachersSorted_ = teacherOrder_.size();
     if (matchPath_.size() < teacherOfGroup_.size()) matchPath_.resize(teacherOfGroup_.size());
+    if (matchedGroups_.size() < groupOrder_.size()) matchedGroups_.resize(groupOrder_.size());
+    // No table below changes size or place: the matching reads and writes them through pointers held here, and
+    // its stamp in a local, which the stores into the tables cannot be taken to touch, so nothing is read again
+    // after each store. stamp_ takes the stamp back before a search that reads it there.
+    int* const groupOf = groupOfTeacher_.data();
+    int* const teacherOf = teacherOfGroup_.data();
+    int* const seen = seen_.data();
+    const std::vector<int>* const groupLists = groupTeachers_.data();
+    int* const matched = matchedGroups_.data();
+    size_t matchedCount = 0;
     // The groups by rank: the ranks stay as they are while the search is at h, so the known groups are kept in
     // that order, and those of this turn (from g on, with a teacher) are the sort of this turn's groups.
     // What a search that found no way visited stays a dead end until the matching changes: the marks are
     // renewed only after a success.
-    ++stamp_;
-    for (const qint64 key : groupOrder_) {
-        const int gy = whoOf(key);
-        const std::vector<int>& teachers = groupTeachers_[gy];
-        if (gy < g || teachers.empty()) continue;
-        matchedGroups_.push_back(gy);
+    int stamp = stamp_ + 1;
+    const bool lean = leanMatching_;
+    for (const qint64 *key = groupOrder_.data(), *const last = key + groupOrder_.size(); key != last; ++key) {
+        const int gy = whoOf(*key);
+        if (gy < g) continue;
+        const std::vector<int>& teachers = groupLists[gy];
+        if (teachers.empty()) continue;
+        matched[matchedCount++] = gy;
         // Most groups find their first teacher free and take it, as the search would, without a call. A free teacher
         // carries no mark of this stamp: a search that came to one took it, and the stamp was renewed.
         const int first = teachers.front();
-        if (groupOfTeacher_[first] == 0) {
-            groupOfTeacher_[first] = gy;
-            teacherOfGroup_[gy] = first;
-            ++stamp_;
+        if (groupOf[first] == 0) {
+            groupOf[first] = gy;
+            teacherOf[gy] = first;
+            ++stamp;
             continue;
         }
-        if (matchGroup(gy)) ++stamp_;
+        if (lean) {
+            if (matchGroup(gy, stamp)) ++stamp;
+        } else {
+            stamp_ = stamp;
+            if (matchGroupDeep(gy)) ++stamp;
+        }
     }
+    matchedCount_ = matchedCount;
     // The same holds here: the teachers come by growing slack, and one that a search left in place has no more
     // slack than the teacher that searched, so no later search may take its group either. The slacks too stay as
     // they are at h; this turn's teachers are those listed by a group from g on (the last of their ascending
@@ -567,33 +592,34 @@ int Builder::matchedTeacher(int g, int h) {
     // That slack is the one of the last matched teacher in the order, looked for from the end, and again from where
     // it was after a success. Any teacher from the first with that slack on would end the walk as the next to search,
     // so the walk goes no further; after a success the first to search with no less slack than the top ends it.
-    ++stamp_;
-    if (!leanMatching_) {
+    ++stamp;
+    if (!lean) {
+        stamp_ = stamp;
         matchTeachersEveryOne(g);
-        return teacherOfGroup_[g];
+        return teacherOf[g];
     }
+    const qint64* const keys = teacherOrder_.data();
+    const std::vector<int>* const teacherLists = teacherGroups_.data();
     size_t top = teacherOrder_.size();
     const auto lastMatched = [&] {
-        while (top > 0 && groupOfTeacher_[whoOf(teacherOrder_[top - 1])] == 0) --top;
-        return top == 0 ? std::numeric_limits<int>::min() : rankOf(teacherOrder_[top - 1]);
+        while (top > 0 && groupOf[whoOf(keys[top - 1])] == 0) --top;
+        return top == 0 ? std::numeric_limits<int>::min() : rankOf(keys[top - 1]);
     };
     int most = lastMatched();
-    const size_t end = static_cast<size_t>(
-        std::lower_bound(teacherOrder_.begin(), teacherOrder_.begin() + static_cast<std::ptrdiff_t>(top),
-                         ranked(most, 0)) -
-        teacherOrder_.begin());
+    const size_t end = static_cast<size_t>(std::lower_bound(keys, keys + top, ranked(most, 0)) - keys);
     for (size_t i = 0; i < end; ++i) {
-        const qint64 key = teacherOrder_[i];
+        const qint64 key = keys[i];
         const int t = whoOf(key);
-        if (groupOfTeacher_[t] != 0) continue;
-        const std::vector<int>& theirs = teacherGroups_[t];
+        if (groupOf[t] != 0) continue;
+        const std::vector<int>& theirs = teacherLists[t];
         if (theirs.empty() || theirs.back() < g) continue;
         const int slack = rankOf(key);
         if (slack >= most) break;
-        seen_[t] = stamp_;
-        if (matchTeacher(t, slack)) ++stamp_, most = lastMatched();
+        seen[t] = stamp;
+        if (matchTeacher(t, slack, stamp)) ++stamp, most = lastMatched();
     }
-    return teacherOfGroup_[g];
+    stamp_ = stamp;
+    return teacherOf[g];
 }
 
 void Builder::matchTeachersEveryOne(int g) {
@@ -613,7 +639,7 @@ void Builder::matchTeachersEveryOne(int g) {
         const int slack = rankOf(key);
         if (top <= i || slack >= rankOf(teacherOrder_[top - 1])) break;
         seen_[t] = stamp_;
-        if (matchTeacher(t, slack)) ++stamp_, counted = false;
+        if (matchTeacherDeep(t, slack)) ++stamp_, counted = false;
     }
 }
 
