@@ -529,7 +529,12 @@ protected:
     // Each known group's teachers free for it at the slot, in the order of its items, and each teacher's known groups,
     // ascending (kept at the slot, as below); who is matched to whom, and the marks of the matching's searches.
     std::vector<std::vector<int>> groupTeachers_, teacherGroups_;
-    std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_, groupDaySlack_;
+    std::vector<int> teacherOfGroup_, teacherSlack_, groupDaySlack_;
+    // Per teacher the mark of the matching's searches and the group it is matched to (0 none), read together.
+    struct TeacherMatch {
+        int seen = 0, group = 0;
+    };
+    std::vector<TeacherMatch> teacherMatch_;
     int stamp_ = 0;
     // The groups of the last matching, the first matchedCount_ of matchedGroups_, whose scratch (and their teachers')
     // the next one clears; room for every group of a turn.

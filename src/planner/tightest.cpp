@@ -94,10 +94,10 @@ int Builder::teacherSlack(int t, int h) const {
 
 bool Builder::matchGroupDeep(int g) {
     for (const int t : groupTeachers_[g]) {
-        if (seen_[t] == stamp_) continue;
-        seen_[t] = stamp_;
-        if (groupOfTeacher_[t] == 0 || matchGroupDeep(groupOfTeacher_[t])) {
-            groupOfTeacher_[t] = g;
+        if (teacherMatch_[t].seen == stamp_) continue;
+        teacherMatch_[t].seen = stamp_;
+        if (teacherMatch_[t].group == 0 || matchGroupDeep(teacherMatch_[t].group)) {
+            teacherMatch_[t].group = g;
             teacherOfGroup_[g] = t;
             return true;
         }
@@ -108,8 +108,7 @@ bool Builder::matchGroupDeep(int g) {
 bool Builder::matchTeacher(int t, int slack, int stamp) {
     // The same search walked as a loop, as the group's: the teachers waiting on a deeper search held in matchPath_,
     // each with its list position after the group that led on.
-    int* const seen = seen_.data();
-    int* const groupOf = groupOfTeacher_.data();
+    TeacherMatch* const match = teacherMatch_.data();
     int* const teacherOf = teacherOfGroup_.data();
     const std::vector<int>* const lists = teacherGroups_.data();
     const int* const slackOf = teacherSlack_.data();
@@ -129,11 +128,11 @@ bool Builder::matchTeacher(int t, int slack, int stamp) {
                 g = gy;
                 break;
             }
-            if (seen[other] == stamp) continue;
-            seen[other] = stamp;
+            if (match[other].seen == stamp) continue;
+            match[other].seen = stamp;
             // A teacher with more slack gives the group up; a tighter one must find another group first.
             if (slackOf[other] > slack) {
-                groupOf[other] = 0;
+                match[other].group = 0;
                 g = gy;
                 break;
             }
@@ -151,12 +150,12 @@ bool Builder::matchTeacher(int t, int slack, int stamp) {
             t = top->group, at = top->at, end = top->end;
             continue;
         }
-        groupOf[t] = g;
+        match[t].group = g;
         teacherOf[g] = t;
         while (top != base) {
             --top;
             const int gy = top->at[-1];
-            groupOf[top->group] = gy;
+            match[top->group].group = gy;
             teacherOf[gy] = top->group;
         }
         return true;
@@ -169,16 +168,16 @@ bool Builder::matchTeacherDeep(int t, int slack) {
         if (g < orderFrom_) continue;
         const int other = teacherOfGroup_[g];
         bool take = other == 0;
-        if (!take && seen_[other] != stamp_) {
-            seen_[other] = stamp_;
+        if (!take && teacherMatch_[other].seen != stamp_) {
+            teacherMatch_[other].seen = stamp_;
             // A teacher with more slack gives the group up; a tighter one must find another group first.
             if (teacherSlack_[other] > slack)
-                groupOfTeacher_[other] = 0, take = true;
+                teacherMatch_[other].group = 0, take = true;
             else
                 take = matchTeacherDeep(other, slack);
         }
         if (take) {
-            groupOfTeacher_[t] = g;
+            teacherMatch_[t].group = g;
             teacherOfGroup_[g] = t;
             return true;
         }
@@ -303,8 +302,7 @@ void Builder::startOrderSlot(int h) {
         teacherKnown_.assign(T + 1, 0);
         teacherSlack_.assign(T + 1, kPlenty);
         teacherGroups_.assign(T + 1, {});
-        groupOfTeacher_.assign(T + 1, 0);
-        seen_.assign(T + 1, 0);
+        teacherMatch_.assign(T + 1, {});
         stamp_ = 0;
         teacherMark_.assign(T + 1, 0);
         teacherStamp_ = 0;
@@ -455,8 +453,7 @@ inline bool Builder::matchGroup(int g, int stamp) {
     // teacher that led on (a group is entered once a search, through its one teacher); a free teacher found gives
     // each of them that teacher. Defined before matchedTeacher, its one caller, so that it is inlined there and
     // shares the caller's pointers to the tables.
-    int* const seen = seen_.data();
-    int* const groupOf = groupOfTeacher_.data();
+    TeacherMatch* const match = teacherMatch_.data();
     int* const teacherOf = teacherOfGroup_.data();
     const std::vector<int>* const lists = groupTeachers_.data();
     MatchStep* const base = matchPath_.data();
@@ -464,7 +461,7 @@ inline bool Builder::matchGroup(int g, int stamp) {
     const int* at = lists[g].data();
     const int* end = at + lists[g].size();
     for (;;) {
-        while (at != end && seen[*at] == stamp) ++at;
+        while (at != end && match[*at].seen == stamp) ++at;
         if (at == end) {
             if (top == base) return false;
             --top;
@@ -472,8 +469,8 @@ inline bool Builder::matchGroup(int g, int stamp) {
             continue;
         }
         const int t = *at++;
-        seen[t] = stamp;
-        const int other = groupOf[t];
+        match[t].seen = stamp;
+        const int other = match[t].group;
         if (other != 0) {
             *top++ = {g, at, end};
             g = other;
@@ -481,12 +478,12 @@ inline bool Builder::matchGroup(int g, int stamp) {
             end = at + lists[g].size();
             continue;
         }
-        groupOf[t] = g;
+        match[t].group = g;
         teacherOf[g] = t;
         while (top != base) {
             --top;
             const int ty = top->at[-1];
-            groupOf[ty] = top->group;
+            match[ty].group = top->group;
             teacherOf[top->group] = ty;
         }
         return true;
@@ -509,17 +506,17 @@ int Builder::matchedTeacher(int g, int h) {
     followSlot(g, h);
     // The marks of the matching's searches: a fresh stamp for this turn, so that no earlier mark counts.
     if (stamp_ > std::numeric_limits<int>::max() / 2) {
-        std::fill(seen_.begin(), seen_.end(), 0);
+        for (TeacherMatch& m : teacherMatch_) m.seen = 0;
         stamp_ = 0;
     }
     // Every teacher the last matching gave a group is that group's teacher.
     {
-        int* const groupOf = groupOfTeacher_.data();
+        TeacherMatch* const match = teacherMatch_.data();
         int* const teacherOf = teacherOfGroup_.data();
         const int* const matched = matchedGroups_.data();
         for (size_t i = 0; i < matchedCount_; ++i) {
             const int gy = matched[i];
-            groupOf[teacherOf[gy]] = 0, teacherOf[gy] = 0;
+            match[teacherOf[gy]].group = 0, teacherOf[gy] = 0;
         }
         matchedCount_ = 0;
     }
@@ -546,9 +543,8 @@ int Builder::matchedTeacher(int g, int h) {
     // No table below changes size or place: the matching reads and writes them through pointers held here, and
     // its stamp in a local, which the stores into the tables cannot be taken to touch, so nothing is read again
     // after each store. stamp_ takes the stamp back before a search that reads it there.
-    int* const groupOf = groupOfTeacher_.data();
+    TeacherMatch* const match = teacherMatch_.data();
     int* const teacherOf = teacherOfGroup_.data();
-    int* const seen = seen_.data();
     const std::vector<int>* const groupLists = groupTeachers_.data();
     int* const matched = matchedGroups_.data();
     size_t matchedCount = 0;
@@ -567,8 +563,8 @@ int Builder::matchedTeacher(int g, int h) {
         // Most groups find their first teacher free and take it, as the search would, without a call. A free teacher
         // carries no mark of this stamp: a search that came to one took it, and the stamp was renewed.
         const int first = teachers.front();
-        if (groupOf[first] == 0) {
-            groupOf[first] = gy;
+        if (match[first].group == 0) {
+            match[first].group = gy;
             teacherOf[gy] = first;
             ++stamp;
             continue;
@@ -602,7 +598,7 @@ int Builder::matchedTeacher(int g, int h) {
     const std::vector<int>* const teacherLists = teacherGroups_.data();
     size_t top = teacherOrder_.size();
     const auto lastMatched = [&] {
-        while (top > 0 && groupOf[whoOf(keys[top - 1])] == 0) --top;
+        while (top > 0 && match[whoOf(keys[top - 1])].group == 0) --top;
         return top == 0 ? std::numeric_limits<int>::min() : rankOf(keys[top - 1]);
     };
     int most = lastMatched();
@@ -610,12 +606,12 @@ int Builder::matchedTeacher(int g, int h) {
     for (size_t i = 0; i < end; ++i) {
         const qint64 key = keys[i];
         const int t = whoOf(key);
-        if (groupOf[t] != 0) continue;
+        if (match[t].group != 0) continue;
         const std::vector<int>& theirs = teacherLists[t];
         if (theirs.empty() || theirs.back() < g) continue;
         const int slack = rankOf(key);
         if (slack >= most) break;
-        seen[t] = stamp;
+        match[t].seen = stamp;
         if (matchTeacher(t, slack, stamp)) ++stamp, most = lastMatched();
     }
     stamp_ = stamp;
@@ -631,14 +627,14 @@ void Builder::matchTeachersEveryOne(int g) {
         const qint64 key = teacherOrder_[i];
         const int t = whoOf(key);
         const std::vector<int>& theirs = teacherGroups_[t];
-        if (theirs.empty() || theirs.back() < g || groupOfTeacher_[t] != 0) continue;
+        if (theirs.empty() || theirs.back() < g || teacherMatch_[t].group != 0) continue;
         if (!counted) {
-            while (top > i && groupOfTeacher_[whoOf(teacherOrder_[top - 1])] == 0) --top;
+            while (top > i && teacherMatch_[whoOf(teacherOrder_[top - 1])].group == 0) --top;
             counted = true;
         }
         const int slack = rankOf(key);
         if (top <= i || slack >= rankOf(teacherOrder_[top - 1])) break;
-        seen_[t] = stamp_;
+        teacherMatch_[t].seen = stamp_;
         if (matchTeacherDeep(t, slack)) ++stamp_, counted = false;
     }
 }
