@@ -272,7 +272,9 @@ protected:
     // Leaves each of those groups' daySlack in groupDaySlack_.
     int matchedTeacher(int g, int h);
     // The group's and the teacher's search for a way, marking what they visit with `stamp` (the turn's current one).
-    bool matchGroup(int g, int stamp);
+    // The group's reads the tables through pointers its turn holds (`tables`).
+    struct MatchTables;
+    bool matchGroup(int g, int stamp, const MatchTables& tables);
     bool matchTeacher(int t, int slack, int stamp);
     // The forms of the matching's searches that leanMatching_ false keeps: the group's and the teacher's search as
     // recursions, and the teachers' phase walking the teachers until the first that may search has no less slack than
@@ -550,6 +552,14 @@ protected:
         const int* end = nullptr;
     };
     std::vector<MatchStep> matchPath_;
+    // Where a turn's matching finds its tables (each teacher's mark and group, each group's teacher and teachers, the
+    // search's path): none of them changes size while it runs.
+    struct MatchTables {
+        TeacherMatch* match = nullptr;
+        int* teacherOf = nullptr;
+        const std::vector<int>* lists = nullptr;
+        MatchStep* path = nullptr;
+    };
     // The groups' searches walked as a loop, and the teachers' phase ending where the teachers' slack reaches the
     // largest matched slack; false: the searches recurse and the teachers' phase walks the teachers up to the first that
     // may search with no less slack (for a test to compare).

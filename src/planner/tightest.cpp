@@ -446,17 +446,17 @@ void Builder::followSlot(int g, int h) {
     staleGroups_.resize(waiting);
 }
 
-inline bool Builder::matchGroup(int g, int stamp) {
+inline bool Builder::matchGroup(int g, int stamp, const MatchTables& tables) {
     // The search for a free teacher down the matched teachers' groups, depth first: each group's teachers in list
     // order, a teacher marked as it is first come to and its group searched before the group's next teacher. Walked
     // as a loop, the groups waiting on a deeper search held in matchPath_, each with its list position after the
     // teacher that led on (a group is entered once a search, through its one teacher); a free teacher found gives
     // each of them that teacher. Defined before matchedTeacher, its one caller, so that it is inlined there and
-    // shares the caller's pointers to the tables.
-    TeacherMatch* const match = teacherMatch_.data();
-    int* const teacherOf = teacherOfGroup_.data();
-    const std::vector<int>* const lists = groupTeachers_.data();
-    MatchStep* const base = matchPath_.data();
+    // keeps the caller's pointers to the tables in registers.
+    TeacherMatch* const match = tables.match;
+    int* const teacherOf = tables.teacherOf;
+    const std::vector<int>* const lists = tables.lists;
+    MatchStep* const base = tables.path;
     MatchStep* top = base;
     const int* at = lists[g].data();
     const int* end = at + lists[g].size();
@@ -468,9 +468,10 @@ inline bool Builder::matchGroup(int g, int stamp) {
             g = top->group, at = top->at, end = top->end;
             continue;
         }
-        const int t = *at++;
-        match[t].seen = stamp;
-        const int other = match[t].group;
+        // The teacher is read again from the list where it is taken, rather than kept through the walk.
+        TeacherMatch& found = match[*at++];
+        found.seen = stamp;
+        const int other = found.group;
         if (other != 0) {
             *top++ = {g, at, end};
             g = other;
@@ -478,8 +479,8 @@ inline bool Builder::matchGroup(int g, int stamp) {
             end = at + lists[g].size();
             continue;
         }
-        match[t].group = g;
-        teacherOf[g] = t;
+        found.group = g;
+        teacherOf[g] = at[-1];
         while (top != base) {
             --top;
             const int ty = top->at[-1];
@@ -546,6 +547,7 @@ int Builder::matchedTeacher(int g, int h) {
     TeacherMatch* const match = teacherMatch_.data();
     int* const teacherOf = teacherOfGroup_.data();
     const std::vector<int>* const groupLists = groupTeachers_.data();
+    const MatchTables tables{match, teacherOf, groupLists, matchPath_.data()};
     int* const matched = matchedGroups_.data();
     size_t matchedCount = 0;
     // The groups by rank: the ranks stay as they are while the search is at h, so the known groups are kept in
@@ -570,7 +572,7 @@ int Builder::matchedTeacher(int g, int h) {
             continue;
         }
         if (lean) {
-            if (matchGroup(gy, stamp)) ++stamp;
+            if (matchGroup(gy, stamp, tables)) ++stamp;
         } else {
             stamp_ = stamp;
             if (matchGroupDeep(gy)) ++stamp;
