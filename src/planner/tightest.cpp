@@ -604,11 +604,12 @@ int Builder::matchedTeacher(int g, int h) {
         return top == 0 ? std::numeric_limits<int>::min() : rankOf(keys[top - 1]);
     };
     int most = lastMatched();
-    const size_t end = static_cast<size_t>(std::lower_bound(keys, keys + top, ranked(most, 0)) - keys);
-    for (size_t i = 0; i < end; ++i) {
-        const qint64 key = keys[i];
+    // Most teachers walked are matched: the walk asks only that of them.
+    const qint64* const stop = std::lower_bound(keys, keys + top, ranked(most, 0));
+    for (const qint64* at = keys; at != stop; ++at) {
+        if (match[whoOf(*at)].group != 0) continue;
+        const qint64 key = *at;
         const int t = whoOf(key);
-        if (match[t].group != 0) continue;
         const std::vector<int>& theirs = teacherLists[t];
         if (theirs.empty() || theirs.back() < g) continue;
         const int slack = rankOf(key);
