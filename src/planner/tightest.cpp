@@ -292,7 +292,9 @@ void Builder::startOrderSlot(int h) {
         groupKnown_.clear();
         teacherKnown_.clear();
     }
-    if (!orderTablesFit()) {
+    if (!orderTablesFit() || !keepOrderParts_) {
+        // Counted afresh, a turn's matching starts from tables in which no group has a teacher either, rather than
+        // from the last matching taken back group by group.
         groupKnown_.assign(G + 1, 0);
         groupRank_.assign(G + 1, 0);
         groupDaySlack_.assign(G + 1, kPlenty);
