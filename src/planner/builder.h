@@ -271,8 +271,11 @@ protected:
     // The teacher that the matching of the groups g.. at slot h to the teachers free there gives group g; 0 none.
     // Leaves each of those groups' daySlack in groupDaySlack_.
     int matchedTeacher(int g, int h);
-    bool matchGroup(int g);
-    bool matchTeacher(int t, int slack);
+    // The group's and the teacher's search for a way, marking what they visit with `stamp` (the turn's current one).
+    // The group's reads the tables through pointers its turn holds (`tables`).
+    struct MatchTables;
+    bool matchGroup(int g, int stamp, const MatchTables& tables);
+    bool matchTeacher(int t, int slack, int stamp);
     // The forms of the matching's searches that leanMatching_ false keeps: the group's and the teacher's search as
     // recursions, and the teachers' phase walking the teachers until the first that may search has no less slack than
     // the top.
@@ -535,10 +538,17 @@ protected:
     // Each known group's teachers free for it at the slot, in the order of its items, and each teacher's known groups,
     // ascending (kept at the slot, as below); who is matched to whom, and the marks of the matching's searches.
     std::vector<std::vector<int>> groupTeachers_, teacherGroups_;
-    std::vector<int> teacherOfGroup_, groupOfTeacher_, seen_, teacherSlack_, groupDaySlack_;
+    std::vector<int> teacherOfGroup_, teacherSlack_, groupDaySlack_;
+    // Per teacher the mark of the matching's searches and the group it is matched to (0 none), read together.
+    struct TeacherMatch {
+        int seen = 0, group = 0;
+    };
+    std::vector<TeacherMatch> teacherMatch_;
     int stamp_ = 0;
-    // The groups of the last matching, whose scratch (and their teachers') the next one clears.
+    // The groups of the last matching, the first matchedCount_ of matchedGroups_, whose scratch (and their teachers')
+    // the next one clears; room for every group of a turn.
     std::vector<int> matchedGroups_;
+    size_t matchedCount_ = 0;
     // The groups whose search in matchGroup waits on a deeper one, each with its list's position after the teacher
     // that led on and its end: room for every group (a search enters each once). matchTeacher keeps its teachers
     // here, each with its position after the group that led on: room for as many, as a teacher is entered only through
@@ -549,6 +559,14 @@ protected:
         const int* end = nullptr;
     };
     std::vector<MatchStep> matchPath_;
+    // Where a turn's matching finds its tables (each teacher's mark and group, each group's teacher and teachers, the
+    // search's path): none of them changes size while it runs.
+    struct MatchTables {
+        TeacherMatch* match = nullptr;
+        int* teacherOf = nullptr;
+        const std::vector<int>* lists = nullptr;
+        MatchStep* path = nullptr;
+    };
     // The groups' searches walked as a loop, and the teachers' phase ending where the teachers' slack reaches the
     // largest matched slack; false: the searches recurse and the teachers' phase walks the teachers up to the first that
     // may search with no less slack (for a test to compare).

@@ -92,58 +92,12 @@ int Builder::teacherSlack(int t, int h) const {
     return std::min(slack, free - due);
 }
 
-bool Builder::matchGroup(int g) {
-    if (!leanMatching_) return matchGroupDeep(g);
-    // The search for a free teacher down the matched teachers' groups, depth first: each group's teachers in list
-    // order, a teacher marked as it is first come to and its group searched before the group's next teacher. Walked
-    // as a loop, the groups waiting on a deeper search held in matchPath_, each with its list position after the
-    // teacher that led on (a group is entered once a search, through its one teacher); a free teacher found gives
-    // each of them that teacher.
-    int* const seen = seen_.data();
-    int* const groupOf = groupOfTeacher_.data();
-    int* const teacherOf = teacherOfGroup_.data();
-    const std::vector<int>* const lists = groupTeachers_.data();
-    const int stamp = stamp_;
-    MatchStep* const base = matchPath_.data();
-    MatchStep* top = base;
-    const int* at = lists[g].data();
-    const int* end = at + lists[g].size();
-    for (;;) {
-        while (at != end && seen[*at] == stamp) ++at;
-        if (at == end) {
-            if (top == base) return false;
-            --top;
-            g = top->group, at = top->at, end = top->end;
-            continue;
-        }
-        const int t = *at++;
-        seen[t] = stamp;
-        const int other = groupOf[t];
-        if (other != 0) {
-            *top++ = {g, at, end};
-            g = other;
-            at = lists[g].data();
-            end = at + lists[g].size();
-            continue;
-        }
-        groupOf[t] = g;
-        teacherOf[g] = t;
-        while (top != base) {
-            --top;
-            const int ty = top->at[-1];
-            groupOf[ty] = top->group;
-            teacherOf[top->group] = ty;
-        }
-        return true;
-    }
-}
-
 bool Builder::matchGroupDeep(int g) {
     for (const int t : groupTeachers_[g]) {
-        if (seen_[t] == stamp_) continue;
-        seen_[t] = stamp_;
-        if (groupOfTeacher_[t] == 0 || matchGroupDeep(groupOfTeacher_[t])) {
-            groupOfTeacher_[t] = g;
+        if (teacherMatch_[t].seen == stamp_) continue;
+        teacherMatch_[t].seen = stamp_;
+        if (teacherMatch_[t].group == 0 || matchGroupDeep(teacherMatch_[t].group)) {
+            teacherMatch_[t].group = g;
             teacherOfGroup_[g] = t;
             return true;
         }
@@ -151,16 +105,14 @@ bool Builder::matchGroupDeep(int g) {
     return false;
 }
 
-bool Builder::matchTeacher(int t, int slack) {
-    if (!leanMatching_) return matchTeacherDeep(t, slack);
+bool Builder::matchTeacher(int t, int slack, int stamp) {
     // The same search walked as a loop, as the group's: the teachers waiting on a deeper search held in matchPath_,
     // each with its list position after the group that led on.
-    int* const seen = seen_.data();
-    int* const groupOf = groupOfTeacher_.data();
+    TeacherMatch* const match = teacherMatch_.data();
     int* const teacherOf = teacherOfGroup_.data();
     const std::vector<int>* const lists = teacherGroups_.data();
     const int* const slackOf = teacherSlack_.data();
-    const int stamp = stamp_, from = orderFrom_;
+    const int from = orderFrom_;
     MatchStep* const base = matchPath_.data();
     MatchStep* top = base;
     const int* at = lists[t].data();
@@ -176,11 +128,11 @@ bool Builder::matchTeacher(int t, int slack) {
                 g = gy;
                 break;
             }
-            if (seen[other] == stamp) continue;
-            seen[other] = stamp;
+            if (match[other].seen == stamp) continue;
+            match[other].seen = stamp;
             // A teacher with more slack gives the group up; a tighter one must find another group first.
             if (slackOf[other] > slack) {
-                groupOf[other] = 0;
+                match[other].group = 0;
                 g = gy;
                 break;
             }
@@ -198,12 +150,12 @@ bool Builder::matchTeacher(int t, int slack) {
             t = top->group, at = top->at, end = top->end;
             continue;
         }
-        groupOf[t] = g;
+        match[t].group = g;
         teacherOf[g] = t;
         while (top != base) {
             --top;
             const int gy = top->at[-1];
-            groupOf[top->group] = gy;
+            match[top->group].group = gy;
             teacherOf[gy] = top->group;
         }
         return true;
@@ -216,16 +168,16 @@ bool Builder::matchTeacherDeep(int t, int slack) {
         if (g < orderFrom_) continue;
         const int other = teacherOfGroup_[g];
         bool take = other == 0;
-        if (!take && seen_[other] != stamp_) {
-            seen_[other] = stamp_;
+        if (!take && teacherMatch_[other].seen != stamp_) {
+            teacherMatch_[other].seen = stamp_;
             // A teacher with more slack gives the group up; a tighter one must find another group first.
             if (teacherSlack_[other] > slack)
-                groupOfTeacher_[other] = 0, take = true;
+                teacherMatch_[other].group = 0, take = true;
             else
                 take = matchTeacherDeep(other, slack);
         }
         if (take) {
-            groupOfTeacher_[t] = g;
+            teacherMatch_[t].group = g;
             teacherOfGroup_[g] = t;
             return true;
         }
@@ -340,7 +292,9 @@ void Builder::startOrderSlot(int h) {
         groupKnown_.clear();
         teacherKnown_.clear();
     }
-    if (!orderTablesFit()) {
+    if (!orderTablesFit() || !keepOrderParts_) {
+        // Counted afresh, a turn's matching starts from tables in which no group has a teacher either, rather than
+        // from the last matching taken back group by group.
         groupKnown_.assign(G + 1, 0);
         groupRank_.assign(G + 1, 0);
         groupDaySlack_.assign(G + 1, kPlenty);
@@ -350,8 +304,7 @@ void Builder::startOrderSlot(int h) {
         teacherKnown_.assign(T + 1, 0);
         teacherSlack_.assign(T + 1, kPlenty);
         teacherGroups_.assign(T + 1, {});
-        groupOfTeacher_.assign(T + 1, 0);
-        seen_.assign(T + 1, 0);
+        teacherMatch_.assign(T + 1, {});
         stamp_ = 0;
         teacherMark_.assign(T + 1, 0);
         teacherStamp_ = 0;
@@ -367,6 +320,7 @@ void Builder::startOrderSlot(int h) {
         groupStale_.assign(G + 1, 0);
         staleGroups_.clear();
         matchedGroups_.clear();
+        matchedCount_ = 0;
     }
     for (const int gy : staleGroups_) groupStale_[gy] = 0;
     staleGroups_.clear();
@@ -494,6 +448,51 @@ void Builder::followSlot(int g, int h) {
     staleGroups_.resize(waiting);
 }
 
+inline bool Builder::matchGroup(int g, int stamp, const MatchTables& tables) {
+    // The search for a free teacher down the matched teachers' groups, depth first: each group's teachers in list
+    // order, a teacher marked as it is first come to and its group searched before the group's next teacher. Walked
+    // as a loop, the groups waiting on a deeper search held in matchPath_, each with its list position after the
+    // teacher that led on (a group is entered once a search, through its one teacher); a free teacher found gives
+    // each of them that teacher. Defined before matchedTeacher, its one caller, so that it is inlined there and
+    // keeps the caller's pointers to the tables in registers.
+    TeacherMatch* const match = tables.match;
+    int* const teacherOf = tables.teacherOf;
+    const std::vector<int>* const lists = tables.lists;
+    MatchStep* const base = tables.path;
+    MatchStep* top = base;
+    const int* at = lists[g].data();
+    const int* end = at + lists[g].size();
+    for (;;) {
+        while (at != end && match[*at].seen == stamp) ++at;
+        if (at == end) {
+            if (top == base) return false;
+            --top;
+            g = top->group, at = top->at, end = top->end;
+            continue;
+        }
+        // The teacher is read again from the list where it is taken, rather than kept through the walk.
+        TeacherMatch& found = match[*at++];
+        found.seen = stamp;
+        const int other = found.group;
+        if (other != 0) {
+            *top++ = {g, at, end};
+            g = other;
+            at = lists[g].data();
+            end = at + lists[g].size();
+            continue;
+        }
+        found.group = g;
+        teacherOf[g] = at[-1];
+        while (top != base) {
+            --top;
+            const int ty = top->at[-1];
+            match[ty].group = top->group;
+            teacherOf[top->group] = ty;
+        }
+        return true;
+    }
+}
+
 int Builder::matchedTeacher(int g, int h) {
     // The parts of the matching that only the group's own lessons (or the teacher's) change are kept while the
     // search stays at slot h: between two turns at h only the groups before the current one place or take back
@@ -510,12 +509,20 @@ int Builder::matchedTeacher(int g, int h) {
     followSlot(g, h);
     // The marks of the matching's searches: a fresh stamp for this turn, so that no earlier mark counts.
     if (stamp_ > std::numeric_limits<int>::max() / 2) {
-        std::fill(seen_.begin(), seen_.end(), 0);
+        for (TeacherMatch& m : teacherMatch_) m.seen = 0;
         stamp_ = 0;
     }
     // Every teacher the last matching gave a group is that group's teacher.
-    for (const int gy : matchedGroups_) groupOfTeacher_[teacherOfGroup_[gy]] = 0, teacherOfGroup_[gy] = 0;
-    matchedGroups_.clear();
+    {
+        TeacherMatch* const match = teacherMatch_.data();
+        int* const teacherOf = teacherOfGroup_.data();
+        const int* const matched = matchedGroups_.data();
+        for (size_t i = 0; i < matchedCount_; ++i) {
+            const int gy = matched[i];
+            match[teacherOf[gy]].group = 0, teacherOf[gy] = 0;
+        }
+        matchedCount_ = 0;
+    }
     orderFrom_ = g;
     // The groups still to take their turn at h, each with the teachers of its items that fit there; a group
     // that must take a due lesson now only with the teachers of those. A group with no teacher free for it here is
@@ -535,27 +542,45 @@ int Builder::matchedTeacher(int g, int h) {
     if (teachersSorted_ != teacherOrder_.size())
         settle(teacherOrder_, teachersSorted_, orderScratch_), teachersSorted_ = teacherOrder_.size();
     if (matchPath_.size() < teacherOfGroup_.size()) matchPath_.resize(teacherOfGroup_.size());
+    if (matchedGroups_.size() < groupOrder_.size()) matchedGroups_.resize(groupOrder_.size());
+    // No table below changes size or place: the matching reads and writes them through pointers held here, and
+    // its stamp in a local, which the stores into the tables cannot be taken to touch, so nothing is read again
+    // after each store. stamp_ takes the stamp back before a search that reads it there.
+    TeacherMatch* const match = teacherMatch_.data();
+    int* const teacherOf = teacherOfGroup_.data();
+    const std::vector<int>* const groupLists = groupTeachers_.data();
+    const MatchTables tables{match, teacherOf, groupLists, matchPath_.data()};
+    int* const matched = matchedGroups_.data();
+    size_t matchedCount = 0;
     // The groups by rank: the ranks stay as they are while the search is at h, so the known groups are kept in
     // that order, and those of this turn (from g on, with a teacher) are the sort of this turn's groups.
     // What a search that found no way visited stays a dead end until the matching changes: the marks are
     // renewed only after a success.
-    ++stamp_;
-    for (const qint64 key : groupOrder_) {
-        const int gy = whoOf(key);
-        const std::vector<int>& teachers = groupTeachers_[gy];
-        if (gy < g || teachers.empty()) continue;
-        matchedGroups_.push_back(gy);
+    int stamp = stamp_ + 1;
+    const bool lean = leanMatching_;
+    for (const qint64 *key = groupOrder_.data(), *const last = key + groupOrder_.size(); key != last; ++key) {
+        const int gy = whoOf(*key);
+        if (gy < g) continue;
+        const std::vector<int>& teachers = groupLists[gy];
+        if (teachers.empty()) continue;
+        matched[matchedCount++] = gy;
         // Most groups find their first teacher free and take it, as the search would, without a call. A free teacher
         // carries no mark of this stamp: a search that came to one took it, and the stamp was renewed.
         const int first = teachers.front();
-        if (groupOfTeacher_[first] == 0) {
-            groupOfTeacher_[first] = gy;
-            teacherOfGroup_[gy] = first;
-            ++stamp_;
+        if (match[first].group == 0) {
+            match[first].group = gy;
+            teacherOf[gy] = first;
+            ++stamp;
             continue;
         }
-        if (matchGroup(gy)) ++stamp_;
+        if (lean) {
+            if (matchGroup(gy, stamp, tables)) ++stamp;
+        } else {
+            stamp_ = stamp;
+            if (matchGroupDeep(gy)) ++stamp;
+        }
     }
+    matchedCount_ = matchedCount;
     // The same holds here: the teachers come by growing slack, and one that a search left in place has no more
     // slack than the teacher that searched, so no later search may take its group either. The slacks too stay as
     // they are at h; this turn's teachers are those listed by a group from g on (the last of their ascending
@@ -567,33 +592,35 @@ int Builder::matchedTeacher(int g, int h) {
     // That slack is the one of the last matched teacher in the order, looked for from the end, and again from where
     // it was after a success. Any teacher from the first with that slack on would end the walk as the next to search,
     // so the walk goes no further; after a success the first to search with no less slack than the top ends it.
-    ++stamp_;
-    if (!leanMatching_) {
+    ++stamp;
+    if (!lean) {
+        stamp_ = stamp;
         matchTeachersEveryOne(g);
-        return teacherOfGroup_[g];
+        return teacherOf[g];
     }
+    const qint64* const keys = teacherOrder_.data();
+    const std::vector<int>* const teacherLists = teacherGroups_.data();
     size_t top = teacherOrder_.size();
     const auto lastMatched = [&] {
-        while (top > 0 && groupOfTeacher_[whoOf(teacherOrder_[top - 1])] == 0) --top;
-        return top == 0 ? std::numeric_limits<int>::min() : rankOf(teacherOrder_[top - 1]);
+        while (top > 0 && match[whoOf(keys[top - 1])].group == 0) --top;
+        return top == 0 ? std::numeric_limits<int>::min() : rankOf(keys[top - 1]);
     };
     int most = lastMatched();
-    const size_t end = static_cast<size_t>(
-        std::lower_bound(teacherOrder_.begin(), teacherOrder_.begin() + static_cast<std::ptrdiff_t>(top),
-                         ranked(most, 0)) -
-        teacherOrder_.begin());
-    for (size_t i = 0; i < end; ++i) {
-        const qint64 key = teacherOrder_[i];
+    // Most teachers walked are matched: the walk asks only that of them.
+    const qint64* const stop = std::lower_bound(keys, keys + top, ranked(most, 0));
+    for (const qint64* at = keys; at != stop; ++at) {
+        if (match[whoOf(*at)].group != 0) continue;
+        const qint64 key = *at;
         const int t = whoOf(key);
-        if (groupOfTeacher_[t] != 0) continue;
-        const std::vector<int>& theirs = teacherGroups_[t];
+        const std::vector<int>& theirs = teacherLists[t];
         if (theirs.empty() || theirs.back() < g) continue;
         const int slack = rankOf(key);
         if (slack >= most) break;
-        seen_[t] = stamp_;
-        if (matchTeacher(t, slack)) ++stamp_, most = lastMatched();
+        match[t].seen = stamp;
+        if (matchTeacher(t, slack, stamp)) ++stamp, most = lastMatched();
     }
-    return teacherOfGroup_[g];
+    stamp_ = stamp;
+    return teacherOf[g];
 }
 
 void Builder::matchTeachersEveryOne(int g) {
@@ -605,15 +632,15 @@ void Builder::matchTeachersEveryOne(int g) {
         const qint64 key = teacherOrder_[i];
         const int t = whoOf(key);
         const std::vector<int>& theirs = teacherGroups_[t];
-        if (theirs.empty() || theirs.back() < g || groupOfTeacher_[t] != 0) continue;
+        if (theirs.empty() || theirs.back() < g || teacherMatch_[t].group != 0) continue;
         if (!counted) {
-            while (top > i && groupOfTeacher_[whoOf(teacherOrder_[top - 1])] == 0) --top;
+            while (top > i && teacherMatch_[whoOf(teacherOrder_[top - 1])].group == 0) --top;
             counted = true;
         }
         const int slack = rankOf(key);
         if (top <= i || slack >= rankOf(teacherOrder_[top - 1])) break;
-        seen_[t] = stamp_;
-        if (matchTeacher(t, slack)) ++stamp_, counted = false;
+        teacherMatch_[t].seen = stamp_;
+        if (matchTeacherDeep(t, slack)) ++stamp_, counted = false;
     }
 }
 

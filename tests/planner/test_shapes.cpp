@@ -703,7 +703,8 @@ struct OrderNotingBuilder : Builder {
 // back and forth there, and counts them again once a lesson is placed or taken back at another slot; the look-ahead
 // keeps so which later groups must take a lesson at the slot and which of their items fitted there, and a wrong one
 // sends the walk elsewhere. The orders it
-// stores are those counted afresh at every position, position by position, over whole searches in the second pass's
+// stores are those counted afresh at every position (the matching from tables in which no group has a teacher, not
+// from the last one taken back), position by position, over whole searches in the second pass's
 // order from the start (many steps back, at the same slot and across slots) on small institutions of several shapes,
 // among them one where a mandatory classroom that an earlier group takes at a slot changes what a later one can take.
 // The matching's searches walked as a loop, with its teachers' phase ending where the slack reaches the top, give the
