@@ -55,6 +55,8 @@ void InstallProgramHooks() {
         return OpenStartupDatabase();
     });
     setAfterFirstPaintStep(&SettleOwedTotals);
+    // The first board's widgets are built while the splash waits; its load waits for the database.
+    setSplashPreparation(&frmDocument::Prebuild, &frmDocument::DropPrebuilt);
     InstallSampleStartup();
     InstallVibNom();
     InstallRefbooks();

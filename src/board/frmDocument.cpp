@@ -82,10 +82,11 @@ QPointer<frmDocument> lessonDragSource_;
 
 }  // namespace
 
-frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
+frmDocument::frmDocument() : frmDocument(Unloaded{}) { load(); }
+
+frmDocument::frmDocument(Unloaded) : ChildWindow(QStringLiteral("frmDocument")) {
     setTag(kTag);
     setAttribute(Qt::WA_DeleteOnClose);
-    boards().append(this);
     // Each step makes its widgets after those of the step before: that order is also their order under Tab, but for
     // the workload list, which comes right after the grid; the small scroll and view buttons follow it.
     makeToolBar();
@@ -99,8 +100,33 @@ frmDocument::frmDocument() : ChildWindow(QStringLiteral("frmDocument")) {
     wireModel();
     installKeyHooks();
     resize(Px(12000), Px(8000));
+}
+
+void frmDocument::load() {
+    boards().append(this);
+    // The workload list's refill follows the cursor from the load on: a board built beforehand has nothing to refill
+    // from before it (nor a database).
+    Timer1->start();
     Form_Load();
 }
+
+namespace {
+QPointer<frmDocument> g_prebuilt;
+}  // namespace
+
+void frmDocument::Prebuild() {
+    if (!g_prebuilt) g_prebuilt = new frmDocument(Unloaded{});
+}
+
+frmDocument* frmDocument::Create() {
+    frmDocument* board = g_prebuilt.data();
+    g_prebuilt.clear();
+    if (!board) return new frmDocument;
+    board->load();
+    return board;
+}
+
+void frmDocument::DropPrebuilt() { delete g_prebuilt.data(); }
 
 frmDocument::~frmDocument() {
     // The hooks on the board's widgets reach its model, which is gone before the widgets are: taken down (the grid
@@ -908,7 +934,7 @@ QAbstractSpinBox::StepEnabled board::DayPicker::stepEnabled() const {
 namespace board {
 
 void InstallBoard() {
-    RegisterChildWindow(QStringLiteral("frmDocument"), [] { return new frmDocument; });
+    RegisterChildWindow(QStringLiteral("frmDocument"), [] { return frmDocument::Create(); });
 }
 
 }  // namespace board

@@ -51,6 +51,13 @@ class frmDocument : public ChildWindow {
 public:
     frmDocument();
     ~frmDocument() override;
+    // Builds a board's widgets beforehand, known to nobody and not loaded: start-up does so while its splash waits,
+    // as nothing of them depends on the database.
+    static void Prebuild();
+    // A board: the one built beforehand, now taking its place among the boards and loaded, or a new one.
+    static frmDocument* Create();
+    // Takes down a board built beforehand that no window took.
+    static void DropPrebuilt();
 
     board::BoardModel model;
 
@@ -165,6 +172,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    struct Unloaded {};
+    // The board's widgets alone: not yet among the boards, not loaded.
+    explicit frmDocument(Unloaded);
+    // Takes the board's place among the boards and loads it.
+    void load();
     // The constructor's steps, in the order it takes them (frmDocument_setup.cpp).
     void makeToolBar();
     void makeTopBar();

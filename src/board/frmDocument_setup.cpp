@@ -465,7 +465,6 @@ void frmDocument::wireWorkloadList() {
     Timer1 = new QTimer(this);
     Timer1->setInterval(350);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    Timer1->start();
     model.restartNagrTimer = [this] { RestartNagrTimer(); };
     Нагрузка->header()->setSectionsClickable(true);
     connect(Нагрузка->header(), &QHeaderView::sectionClicked, this,

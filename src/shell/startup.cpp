@@ -56,6 +56,7 @@ constexpr std::size_t kStartHeapBytes = 6 * 1024 * 1024;
 // How long the start's settings wait at most for the main window's first paint.
 constexpr int kSettingsWaitForPaintMs = 2000;
 std::function<void()> g_afterFirstPaint;
+std::function<void()> g_prepare, g_dropPrepared;
 void (*g_stepHook)(const char*) = nullptr;
 
 void fillTerminology() {
@@ -110,6 +111,11 @@ void setDatabaseStep(DatabaseStep step) { g_databaseStep = std::move(step); }
 
 void setAfterFirstPaintStep(std::function<void()> step) { g_afterFirstPaint = std::move(step); }
 
+void setSplashPreparation(std::function<void()> prepare, std::function<void()> drop) {
+    g_prepare = std::move(prepare);
+    g_dropPrepared = std::move(drop);
+}
+
 void setStartupStepHook(void (*hook)(const char* step)) { g_stepHook = hook; }
 
 void TellStartupStep(const char* step) {
@@ -140,8 +146,8 @@ bool Main(const QStringList& /*arguments*/) {
     // second: taking it off the screen and building it again only cost the start time and made it flicker.
     const bool askPassword = password::PasswordIsSet();
     QPointer<frmSplash> splash = new frmSplash;
-    // The splash's second, once it is on screen, makes the tool bars' pictures, builds the main window's frame,
-    // renders the letters the window draws and readies the memory the database step and the main window take next
+    // The splash's second, once it is on screen, makes the tool bars' pictures, builds the main window's frame and
+    // the first board's widgets, renders the letters the window draws and readies the memory the database step and the main window take next
     // (about what they take on a college's file): nothing of the database.
     // Each page the system first gives cost those steps more than the work on it, a third of their time.
     // A second cut short before it comes leaves all of it to the steps that need it.
@@ -150,6 +156,7 @@ bool Main(const QStringList& /*arguments*/) {
     QObject::connect(&warmUp, &QTimer::timeout, [] {
         frmMain::PrepareToolBarIcons();
         frmMain::Prebuild();
+        if (g_prepare) guarded([] { g_prepare(); });
         WarmGlyphs();
         WarmHeap(kStartHeapBytes);
     });
@@ -162,8 +169,12 @@ bool Main(const QStringList& /*arguments*/) {
     // who cannot give it gets no further.
     bool allowed = true;
     guarded([&] { allowed = CheckProgramPassword(); });
-    // A start that ends before the main window takes down the frame built for it.
-    const auto unused = qScopeGuard([] { frmMain::DropPrebuilt(); });
+    // What the splash's second built and the start did not take (all of it, when the start ends before the main
+    // window) goes.
+    const auto unused = qScopeGuard([] {
+        frmMain::DropPrebuilt();
+        if (g_dropPrepared) g_dropPrepared();
+    });
     if (!allowed) return false;
 
     guarded([&] {

@@ -13,6 +13,10 @@ void setDatabaseStep(DatabaseStep step);
 // not show. None by default.
 void setAfterFirstPaintStep(std::function<void()> step);
 
+// What the splash's second prepares besides the main window's frame (windows of the subsystems above, built with
+// nothing of the database), and how what it prepared is taken down when no start takes it. None by default.
+void setSplashPreparation(std::function<void()> prepare, std::function<void()> drop);
+
 // Told the end of each step of start-up, for the start-up benchmark: "splash" (the first splash closed),
 // "database" (the database open and the working state loaded), "window" (the main window loaded and shown, not yet
 // painted). None by default.

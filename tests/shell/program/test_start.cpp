@@ -137,3 +137,67 @@ TEST_F(Start, TheBoardIsReadyWithoutAClick) {
     EXPECT_EQ(board->refills, refills) << "the list was filled again with nothing changed";
     EXPECT_TRUE(boardMenuShown(p.main));
 }
+
+// The first board's widgets are built while the splash waits, known to no window and not loaded (their list's refill
+// does not run before the database is open); the board the start then shows is that one, as it would have been
+// built after the database step; a start that ends without a main window leaves no board behind.
+TEST_F(Start, TheBoardBuiltWhileTheSplashWaitsIsTheBoardTheStartShows) {
+    const auto hiddenBoards = [] {
+        QList<frmDocument*> list;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<frmDocument*>(w)) list << d;
+        return list;
+    };
+    const auto view = [](frmDocument* d) {
+        QStringList v{d->windowTitle(), QString::number(d->ldocc()), QString::number(KolDoc)};
+        for (int c = 0; c < 3; ++c) v << d->grid->headText(c);
+        for (int i = 0; i < 12; ++i) v << d->Метка1(i);
+        for (int c = 0; c < d->Нагрузка->columnCount(); ++c) v << d->Нагрузка->headerItem()->text(c);
+        for (const QAction* a : d->findChildren<QAction*>())
+            v << a->objectName() + QString::number(a->isEnabled()) + QString::number(a->isChecked());
+        return v;
+    };
+    QStringList views[2];
+    for (const int delay : {0, 300}) {
+        SCOPED_TRACE(delay);
+        frmSplash::setDelay(delay);
+        QList<frmDocument*> atDatabase;
+        bool refillRunning = true, mainKnown = true;
+        setDatabaseStep([&](const QString&) {
+            atDatabase = hiddenBoards();
+            refillRunning = !atDatabase.isEmpty() && atDatabase.first()->Timer1->isActive();
+            mainKnown = frmMain::instance() != nullptr;
+            return true;
+        });
+        Program p(true);
+        ASSERT_NE(p.main, nullptr);
+        frmDocument* board = nullptr;
+        for (QMdiSubWindow* sub : p.main->LoadedWindows())
+            if (auto* d = qobject_cast<frmDocument*>(sub->widget())) board = d;
+        ASSERT_NE(board, nullptr);
+        if (delay) {
+            ASSERT_EQ(atDatabase.size(), 1) << "no board was built while the splash waited";
+            EXPECT_EQ(board, atDatabase.first());
+            EXPECT_FALSE(refillRunning) << "the board built beforehand refilled its list before the database step";
+            EXPECT_FALSE(mainKnown);
+        } else {
+            EXPECT_TRUE(atDatabase.isEmpty());
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return board->Нагрузка->topLevelItemCount() > 0; }, 10000))
+            << "the workload list stayed empty";
+        views[delay ? 1 : 0] = view(board);
+    }
+    EXPECT_EQ(views[1], views[0]);
+
+    // The database step fails: the board built for the start goes with it.
+    frmSplash::setDelay(300);
+    setDatabaseStep([](const QString&) { return false; });
+    {
+        Program p(true);
+        EXPECT_EQ(p.main, nullptr);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(hiddenBoards().isEmpty()) << "the failed start left its board behind";
+    setDatabaseStep([](const QString&) { return true; });
+    frmSplash::setDelay(0);
+}
