@@ -71,6 +71,8 @@ struct Repair {
     std::vector<qint64> cameAt;
     qint64 placings = 0;
     std::vector<int> dayCount;                  // (x, d)
+    // (x, d): its lessons on the day before the repair, which no step takes out; those above are the repair's.
+    std::vector<int> dayBefore;
     std::vector<std::vector<int>> itemLessons;  // x → its lessons
     std::vector<int> partner, position;         // x → its parallel partner's item (0 none), its list position
     std::vector<char> mayPair;                  // x → whether a lesson of it may share a group's slot at all
@@ -205,6 +207,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
     for (size_t i = 0; i < r->typeAt.size(); ++i) r->typeSpare[i] = r->typeAt[i].cap;
     for (int x = 1; x <= s.ItemCount; ++x)
         for (int d = 1; d <= D; ++d) r->dayCount[static_cast<size_t>(x) * (D + 1) + d] = s.ItemDay(x, d);
+    r->dayBefore = r->dayCount;
     r->lessons.push_back({});
     for (int g = 1; g <= s.GroupCount; ++g)
         for (int p = 1; p <= s.GroupItems(g, 0); ++p) {
@@ -310,6 +313,7 @@ struct Cells {
     const Repair::TypeAt* typeAt = nullptr;
     const int* typeSpare = nullptr;
     const int* askedDays = nullptr;            // its item's lessons on each day
+    const int* askedDaysBefore = nullptr;      // of them, those there before the repair
     const unsigned char* askedTabu = nullptr;  // its item's tabu counts, slot by slot
 
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
@@ -344,6 +348,7 @@ struct Cells {
             typeAt = &r.typeAt[l.typeRow];
             typeSpare = &r.typeSpare[l.typeRow];
             askedDays = &count(askedItem, 0);
+            askedDaysBefore = &r.dayBefore[static_cast<size_t>(askedItem) * (r.D + 1)];
             askedTabu = &r.tabuHeld[r.at(askedItem, 0)];
         }
     }
@@ -555,8 +560,13 @@ struct Cells {
                 if (!roomLeft) passOver<Kept>(h, k);
                 continue;
             }
-            if (Kept && roomLeft && askedDays[day(h)] < askedDayCap) {
-                weighClashes(h, k, weights * 2, found);
+            if (Kept && roomLeft) {
+                const int d = day(h);
+                if (askedDays[d] < askedDayCap || !dayLessonGoes(d, k)) {
+                    weighClashes(h, k, weights * 2, found);
+                } else if (!dayLessonLoses(h, weights * 2, found)) {
+                    weigh<Kept>(h, k, weights * 2, found);
+                }
             } else {
                 weigh<Kept>(h, k, weights * 2, found);
             }
@@ -566,7 +576,7 @@ struct Cells {
     }
 
     // weigh() where the clashes are all that goes: the type has a classroom left at h, so that passing over draws
-    // nothing, and the row is below its cap on the day. In the walk's loop, without a call.
+    // nothing, and the row's cap on the day makes none of its lessons go. In the walk's loop, without a call.
     [[gnu::always_inline]] void weighClashes(int h, const Clash& k, int cost, Found& found) {
         cost += late(h);
         if (cost > found.passAbove) return;
@@ -576,6 +586,25 @@ struct Cells {
             found.slot = h;
             list(k, found.conflicts);
         }
+    }
+    // Whether the row's cap on the day d makes one more of its lessons go where the clashes k go, at the cap as the
+    // day stands: the row is still at the cap without those of the clashes (which are the repair's, at h), and one
+    // of the repair's lessons of it is left on the day (those there before the repair stay).
+    [[gnu::always_inline]] bool dayLessonGoes(int d, const Clash& k) const {
+        const Repair::Lesson* const lessons = r.lessons.data();
+        const int x = askedItem;
+        const int going = (lessons[k.group0].item == x) + (lessons[k.group1].item == x) +
+                          (lessons[k.teacher].item == x) + (lessons[k.room].item == x);
+        return askedDays[d] - going >= askedDayCap && askedDays[d] - askedDaysBefore[d] > going;
+    }
+    // Whether a slot whose clashes `cost` and where the type has a classroom left (its pick draws nothing) surely
+    // loses when one of the row's lessons on the day goes too (see dayLessonGoes()), which weighs as the asked one,
+    // as every lesson of an item does: costing more than the best, or tabu, the slot is left as weigh() leaves it,
+    // without listing what it displaces. False: weigh() decides.
+    [[gnu::always_inline]] bool dayLessonLoses(int h, int cost, const Found& found) const {
+        if (found.cost < 0) return false;
+        cost += late(h) + 2 * r.lessonWeight[asked];
+        return cost > found.cost || askedTabu[h] != 0;
     }
     // A slot costing `cost`, no more than the best so far: the new best, or one more of the ties; true when the draw
     // among the ties takes it.
