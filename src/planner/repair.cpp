@@ -530,7 +530,7 @@ struct Cells {
         const int *const teacherRow = teacherCell, *const roomRow = roomCell;
         const int* const spareRow = typeSpare;
         const int* const lessonWeight = r.lessonWeight.data();
-        const auto weightOf = [&](int v) { return Kept ? lessonWeight[v] : r.weight[r.lessons[v].item]; };
+        const auto weightOf = [&](unsigned v) { return Kept ? lessonWeight[v] : r.weight[r.lessons[v].item]; };
         int passAbove = found.passAbove;
         for (const int h : r.slotsOf(x, Kept)) {
             if (!Kept && shut(h)) continue;
@@ -545,7 +545,8 @@ struct Cells {
             // The cost is twice the weights displaced, plus 1 for a late slot. Every weight is at least 1: what the
             // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over, and
             // those of the group alone where the type has a classroom left (passing over draws nothing there).
-            int weights = weightOf(k.group0) + weightOf(k.group1);
+            // Lessons are numbered from 0 up: read as unsigned, they index without widening.
+            int weights = weightOf(static_cast<unsigned>(k.group0)) + weightOf(static_cast<unsigned>(k.group1));
             const bool roomLeft = Kept ? spareRow[h] > 0 : typeUsedFound(h) < typeAt[h].cap;
             if (weights * 2 > passAbove && roomLeft) continue;
             k.teacher = teacherRow[h];
