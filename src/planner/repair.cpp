@@ -505,12 +505,15 @@ struct Cells {
 
     // What a step's walk has found so far: the best cost (-1: no slot yet), the slots that tied it, the cost above
     // which a slot is passed over (with passing over the best cost, else the most), the best slot and what it
-    // displaces.
+    // displaces: listed, or (`clashed`) its clashes alone, listed when the walk ends, as many slots are drawn and
+    // then beaten.
     struct Found {
         int cost = -1, ties = 0, passAbove = std::numeric_limits<int>::max();
         int& slot;
         Repair::Displaced& conflicts;
         bool passing;
+        bool clashed = false;
+        Clash clash{};
     };
 
     // A step's walk over the slots for the lesson asked about (with `Kept`, those open to its item, see
@@ -573,6 +576,7 @@ struct Cells {
             }
             passAbove = found.passAbove;
         }
+        if (found.clashed) list(found.clash, found.conflicts);
         return found.cost;
     }
 
@@ -585,7 +589,8 @@ struct Cells {
         if (cost > 0 && askedTabu[h] != 0) return;
         if (drawnAmongTies(cost, found)) {
             found.slot = h;
-            list(k, found.conflicts);
+            found.clashed = true;
+            found.clash = k;
         }
     }
     // Whether the row's cap on the day d makes one more of its lessons go where the clashes k go, at the cap as the
@@ -653,10 +658,11 @@ struct Cells {
         if (cost > 0 && (Kept ? askedTabu[h] != 0 : r.listedTabu(askedItem, h))) return;
         if (drawnAmongTies(cost, found)) {
             found.slot = h;
+            found.clashed = !more;
             if (more) {
                 found.conflicts = r.conflicts;
             } else {
-                list(k, found.conflicts);
+                found.clash = k;
             }
         }
     }
