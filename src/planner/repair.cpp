@@ -71,6 +71,8 @@ struct Repair {
     std::vector<qint64> cameAt;
     qint64 placings = 0;
     std::vector<int> dayCount;                  // (x, d)
+    // (x, d): its lessons on the day before the repair, which no step takes out; those above are the repair's.
+    std::vector<int> dayBefore;
     std::vector<std::vector<int>> itemLessons;  // x → its lessons
     std::vector<int> partner, position;         // x → its parallel partner's item (0 none), its list position
     std::vector<char> mayPair;                  // x → whether a lesson of it may share a group's slot at all
@@ -205,6 +207,7 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
     for (size_t i = 0; i < r->typeAt.size(); ++i) r->typeSpare[i] = r->typeAt[i].cap;
     for (int x = 1; x <= s.ItemCount; ++x)
         for (int d = 1; d <= D; ++d) r->dayCount[static_cast<size_t>(x) * (D + 1) + d] = s.ItemDay(x, d);
+    r->dayBefore = r->dayCount;
     r->lessons.push_back({});
     for (int g = 1; g <= s.GroupCount; ++g)
         for (int p = 1; p <= s.GroupItems(g, 0); ++p) {
@@ -310,6 +313,7 @@ struct Cells {
     const Repair::TypeAt* typeAt = nullptr;
     const int* typeSpare = nullptr;
     const int* askedDays = nullptr;            // its item's lessons on each day
+    const int* askedDaysBefore = nullptr;      // of them, those there before the repair
     const unsigned char* askedTabu = nullptr;  // its item's tabu counts, slot by slot
 
     // The lessons that placing lesson u at h displaces, into r.conflicts; false when h is shut for it.
@@ -344,6 +348,7 @@ struct Cells {
             typeAt = &r.typeAt[l.typeRow];
             typeSpare = &r.typeSpare[l.typeRow];
             askedDays = &count(askedItem, 0);
+            askedDaysBefore = &r.dayBefore[static_cast<size_t>(askedItem) * (r.D + 1)];
             askedTabu = &r.tabuHeld[r.at(askedItem, 0)];
         }
     }
@@ -500,12 +505,15 @@ struct Cells {
 
     // What a step's walk has found so far: the best cost (-1: no slot yet), the slots that tied it, the cost above
     // which a slot is passed over (with passing over the best cost, else the most), the best slot and what it
-    // displaces.
+    // displaces: listed, or (`clashed`) its clashes alone, listed when the walk ends, as many slots are drawn and
+    // then beaten.
     struct Found {
         int cost = -1, ties = 0, passAbove = std::numeric_limits<int>::max();
         int& slot;
         Repair::Displaced& conflicts;
         bool passing;
+        bool clashed = false;
+        Clash clash{};
     };
 
     // A step's walk over the slots for the lesson asked about (with `Kept`, those open to its item, see
@@ -525,7 +533,7 @@ struct Cells {
         const int *const teacherRow = teacherCell, *const roomRow = roomCell;
         const int* const spareRow = typeSpare;
         const int* const lessonWeight = r.lessonWeight.data();
-        const auto weightOf = [&](int v) { return Kept ? lessonWeight[v] : r.weight[r.lessons[v].item]; };
+        const auto weightOf = [&](unsigned v) { return Kept ? lessonWeight[v] : r.weight[r.lessons[v].item]; };
         int passAbove = found.passAbove;
         for (const int h : r.slotsOf(x, Kept)) {
             if (!Kept && shut(h)) continue;
@@ -540,7 +548,8 @@ struct Cells {
             // The cost is twice the weights displaced, plus 1 for a late slot. Every weight is at least 1: what the
             // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over, and
             // those of the group alone where the type has a classroom left (passing over draws nothing there).
-            int weights = weightOf(k.group0) + weightOf(k.group1);
+            // Lessons are numbered from 0 up: read as unsigned, they index without widening.
+            int weights = weightOf(static_cast<unsigned>(k.group0)) + weightOf(static_cast<unsigned>(k.group1));
             const bool roomLeft = Kept ? spareRow[h] > 0 : typeUsedFound(h) < typeAt[h].cap;
             if (weights * 2 > passAbove && roomLeft) continue;
             k.teacher = teacherRow[h];
@@ -555,18 +564,24 @@ struct Cells {
                 if (!roomLeft) passOver<Kept>(h, k);
                 continue;
             }
-            if (Kept && roomLeft && askedDays[day(h)] < askedDayCap) {
-                weighClashes(h, k, weights * 2, found);
+            if (Kept && roomLeft) {
+                const int d = day(h);
+                if (askedDays[d] < askedDayCap || !dayLessonGoes(d, k)) {
+                    weighClashes(h, k, weights * 2, found);
+                } else if (!dayLessonLoses(h, weights * 2, found)) {
+                    weigh<Kept>(h, k, weights * 2, found);
+                }
             } else {
                 weigh<Kept>(h, k, weights * 2, found);
             }
             passAbove = found.passAbove;
         }
+        if (found.clashed) list(found.clash, found.conflicts);
         return found.cost;
     }
 
     // weigh() where the clashes are all that goes: the type has a classroom left at h, so that passing over draws
-    // nothing, and the row is below its cap on the day. In the walk's loop, without a call.
+    // nothing, and the row's cap on the day makes none of its lessons go. In the walk's loop, without a call.
     [[gnu::always_inline]] void weighClashes(int h, const Clash& k, int cost, Found& found) {
         cost += late(h);
         if (cost > found.passAbove) return;
@@ -574,8 +589,28 @@ struct Cells {
         if (cost > 0 && askedTabu[h] != 0) return;
         if (drawnAmongTies(cost, found)) {
             found.slot = h;
-            list(k, found.conflicts);
+            found.clashed = true;
+            found.clash = k;
         }
+    }
+    // Whether the row's cap on the day d makes one more of its lessons go where the clashes k go, at the cap as the
+    // day stands: the row is still at the cap without those of the clashes (which are the repair's, at h), and one
+    // of the repair's lessons of it is left on the day (those there before the repair stay).
+    [[gnu::always_inline]] bool dayLessonGoes(int d, const Clash& k) const {
+        const Repair::Lesson* const lessons = r.lessons.data();
+        const int x = askedItem;
+        const int going = (lessons[k.group0].item == x) + (lessons[k.group1].item == x) +
+                          (lessons[k.teacher].item == x) + (lessons[k.room].item == x);
+        return askedDays[d] - going >= askedDayCap && askedDays[d] - askedDaysBefore[d] > going;
+    }
+    // Whether a slot whose clashes `cost` and where the type has a classroom left (its pick draws nothing) surely
+    // loses when one of the row's lessons on the day goes too (see dayLessonGoes()), which weighs as the asked one,
+    // as every lesson of an item does: costing more than the best, or tabu, the slot is left as weigh() leaves it,
+    // without listing what it displaces. False: weigh() decides.
+    [[gnu::always_inline]] bool dayLessonLoses(int h, int cost, const Found& found) const {
+        if (found.cost < 0) return false;
+        cost += late(h) + 2 * r.lessonWeight[asked];
+        return cost > found.cost || askedTabu[h] != 0;
     }
     // A slot costing `cost`, no more than the best so far: the new best, or one more of the ties; true when the draw
     // among the ties takes it.
@@ -623,10 +658,11 @@ struct Cells {
         if (cost > 0 && (Kept ? askedTabu[h] != 0 : r.listedTabu(askedItem, h))) return;
         if (drawnAmongTies(cost, found)) {
             found.slot = h;
+            found.clashed = !more;
             if (more) {
                 found.conflicts = r.conflicts;
             } else {
-                list(k, found.conflicts);
+                found.clash = k;
             }
         }
     }

@@ -292,7 +292,8 @@ TEST_F(Shapes, RepairStateIsAClashFreeTimetableAtEveryStep) {
 namespace {
 // A builder that notes every step of its repair search: the lesson drawn, the slot it took and who made way.
 struct StepNotingBuilder : OpenRepair {
-    StepNotingBuilder(planner::Host& host, bool kept, bool anyPartner) : OpenRepair(0, 1, {}, host) {
+    StepNotingBuilder(planner::Host& host, bool kept, bool anyPartner, int doSost = 0)
+        : OpenRepair(doSost, 1, {}, host) {
         repairKept_ = kept;
         anyPartner_ = anyPartner;
     }
@@ -352,14 +353,16 @@ TEST_F(Shapes, TheRepairPassingOverDearSlotsTakesTheStepsOfTheFullCount) {
 // repair searches on institutions with bans, a classroom type that runs out, classrooms of their own, mandatory
 // classrooms banned at a slot where their type has others, teachers shared across many groups, subgroups side
 // by side (any further subgroup beside the first, or only its partner), rows allowed a lesson more a day (where a
-// lesson of the row in the way at the slot leaves the day below the cap, or not) and one mandatory classroom of
-// groups and teachers apart.
+// lesson of the row in the way at the slot leaves the day below the cap, or not), one mandatory classroom of
+// groups and teachers apart, and a timetable completed where every other lesson of a whole run stays (a row's day
+// at its cap by lessons no step may take out).
 TEST_F(Shapes, TheRepairWalkingTheOpenSlotsTakesTheStepsOfEverySlotAsked) {
     const struct Case {
         Kind kind;
         quint64 seed;
         bool ownRoomsBanned = false, anyPartner = true;
         int dayLimit = 0, sharedRoomGroups = 0;
+        bool completing = false;
     } cases[] = {{Kind::AllFull, 6},
                  {Kind::AllFull, 2},
                  {Kind::CollegeFull, 1},
@@ -372,18 +375,27 @@ TEST_F(Shapes, TheRepairWalkingTheOpenSlotsTakesTheStepsOfEverySlotAsked) {
                  {Kind::AllFull, 6, false, true, 1},
                  {Kind::AllFull, 2, false, true, 1},
                  {Kind::CollegeFull, 1, false, true, 1},
-                 {Kind::CollegeFull, 3, false, true, 0, 8}};
+                 {Kind::CollegeFull, 3, false, true, 0, 8},
+                 {Kind::CollegeFull, 1, false, true, 0, 0, true},
+                 {Kind::CollegeFull, 3, false, true, 0, 0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed) +
                      (c.anyPartner ? "" : ", partners only") +
                      (c.dayLimit > 0 ? ", day limit raised by " + std::to_string(c.dayLimit) : "") +
-                     (c.sharedRoomGroups > 0 ? ", a shared classroom" : ""));
+                     (c.sharedRoomGroups > 0 ? ", a shared classroom" : "") + (c.completing ? ", completing" : ""));
         make(c.kind, c.seed, c.ownRoomsBanned, c.sharedRoomGroups);
         if (c.dayLimit > 0) setRasp("URPR_DAY", c.dayLimit);
+        if (c.completing) {
+            RecordingHost host;
+            ui::Script s{ui::button(ui::vbOK)};
+            Builder whole(0, 1, {}, host);
+            ASSERT_EQ(whole.Run(), RunEnd::Placed);
+            DB->Execute("DELETE FROM UROKI WHERE ZP=False AND ID Mod 2 = 0;");
+        }
         std::vector<std::vector<int>> steps[2];
         for (const bool kept : {true, false}) {
             RecordingHost host;
-            StepNotingBuilder b(host, kept, c.anyPartner);
+            StepNotingBuilder b(host, kept, c.anyPartner, c.completing ? 1 : 0);
             planner::WorkData start;
             const std::shared_ptr<planner::Repair> r = b.prepareRepair(start);
             ASSERT_TRUE(r);
