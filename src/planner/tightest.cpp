@@ -206,8 +206,12 @@ inline void Builder::knowTeacher(int t, int h) {
 inline void Builder::joinTeacher(int t, int gy, int h) {
     // A teacher's slack is the same whenever it is free at the slot: it is counted when a group first lists it.
     if (teacherKnown_[t] != orderEpoch_) knowTeacher(t, h);
+    // Put in place from the end: a group is mostly listed after those before it.
     std::vector<int>& theirs = teacherGroups_[t];
-    theirs.insert(std::lower_bound(theirs.begin(), theirs.end(), gy), gy);
+    theirs.push_back(gy);
+    int* at = theirs.data() + theirs.size() - 1;
+    for (int* const first = theirs.data(); at != first && at[-1] > gy; --at) *at = at[-1];
+    *at = gy;
 }
 
 void Builder::knowGroup(int gy, int h) {
@@ -343,18 +347,29 @@ bool Builder::orderTablesFit() const {
            fit(roomBusy_, d_.RoomCount);
 }
 
-void Builder::followTeacher(int t, int g, int h) {
-    if (teacherUsers_[t].empty()) return;  // no known group asks for it: seen when one first does
+void Builder::markStale(const std::vector<int>& users) {
+    for (const int gy : users)
+        if (groupStale_[gy] == 0)
+            groupStale_[gy] = 1, staleGroups_.push_back(gy), lastStale_ = std::max(lastStale_, gy);
+}
+
+// The follow functions are defined inline before followSlot, their one caller, which runs at every turn: its usual
+// path follows each noted lesson with no call.
+[[gnu::always_inline]] inline void Builder::followTeacher(int t, int g, int h) {
+    const std::vector<int>& users = teacherUsers_[t];
+    if (users.empty()) return;  // no known group asks for it: seen when one first does
     const char busy = d_.TeacherSlot(t, h) != 0;
-    if (busy == teacherBusy_[t]) return;
-    teacherBusy_[t] = busy;
+    char& was = teacherBusy_[t];
+    if (busy == was) return;
+    was = busy;
     if (!busy) {
         // A teacher free again comes back into the lists of this turn's groups where its first item that fits
         // stands, the others keeping their order; a group already to be listed anew, or one before g (listed when a
         // turn before it comes), waits for that.
-        for (const int gy : teacherUsers_[t]) {
+        const int from = keepFreedInPlace_ ? g : std::numeric_limits<int>::max();
+        for (const int gy : users) {
             if (groupStale_[gy] != 0) continue;
-            if (gy >= g && keepFreedInPlace_) {
+            if (gy >= from) {
                 putBack(t, gy, h);
             } else {
                 groupStale_[gy] = 1;
@@ -364,52 +379,62 @@ void Builder::followTeacher(int t, int g, int h) {
         }
         return;
     }
-    // A teacher taken at h leaves every list; the order of the others stays.
-    for (const int gy : teacherGroups_[t]) {
-        std::vector<int>& mine = groupTeachers_[gy];
-        mine.erase(std::find(mine.begin(), mine.end(), t));
+    // A teacher taken at h leaves every list; the order of the others stays. The lists are short: each is walked
+    // from its end, the teachers after t moved down one as they are passed, and its last place dropped.
+    std::vector<int>& theirs = teacherGroups_[t];
+    std::vector<int>* const lists = groupTeachers_.data();
+    for (const int gy : theirs) {
+        std::vector<int>& mine = lists[gy];
+        int* at = mine.data() + mine.size() - 1;
+        for (int moved = *at; moved != t; --at) std::swap(moved, at[-1]);
+        mine.pop_back();
     }
-    teacherGroups_[t].clear();
+    theirs.clear();
 }
 
-void Builder::putBack(int t, int gy, int h) {
+inline void Builder::putBack(int t, int gy, int h) {
     // The list stands in the order of each teacher's first item that fits. Only a change of a type or a classroom
     // at h moves where that is, and it has the group listed anew within this turn (before which the list is only
     // an order for this walk): a listed teacher's first item here is its first whose type and classroom fit, taken
     // or not since.
     std::vector<int>& mine = groupTeachers_[gy];
+    const int* const listed = mine.data();
+    const size_t size = mine.size();
     size_t pos = 0;
-    // Asked only of the items of t and of the next listed teacher.
+    // Asked only of the items of t and of the next listed teacher. The tables are read through pointers held here.
+    const int* const freeRooms = d_.TypeFreeRooms.row(0) + h;
+    const int* const roomSlot = d_.RoomSlot.row(0) + h;
+    const size_t typeStride = static_cast<size_t>(d_.TypeFreeRooms.cols());
+    const size_t roomStride = static_cast<size_t>(d_.RoomSlot.cols());
     const auto fits = [&](int type, int a) {
-        return d_.TypeFreeRooms(type, h) > 0 && (a == 0 || d_.RoomSlot(a, h) == 0);
+        return freeRooms[static_cast<size_t>(type) * typeStride] > 0 &&
+               (a == 0 || roomSlot[static_cast<size_t>(a) * roomStride] == 0);
     };
     for (const auto [u, type, a] : groupCandidates_[gy]) {
         if (u == t) {
             if (!fits(type, a)) continue;
-            mine.insert(mine.begin() + static_cast<std::ptrdiff_t>(pos), t);
+            // Put in at pos, each teacher from there on carried up one place into the one after it.
+            mine.push_back(t);
+            int moved = t;
+            for (int *at = mine.data() + pos, *const end = mine.data() + size + 1; at != end; ++at)
+                std::swap(moved, *at);
             joinTeacher(t, gy, h);
             return;
         }
-        if (pos < mine.size() && u == mine[pos] && fits(type, a)) ++pos;
+        if (pos < size && u == listed[pos] && fits(type, a)) ++pos;
     }
 }
 
-void Builder::followType(int y, int h) {
+inline void Builder::followType(int y, int h) {
     if (typeUsers_[y].empty()) return;
     const char full = d_.TypeFreeRooms(y, h) <= 0;
     if (full != typeFull_[y]) typeFull_[y] = full, markStale(typeUsers_[y]);
 }
 
-void Builder::followRoom(int a, int h) {
+inline void Builder::followRoom(int a, int h) {
     if (a == 0 || roomUsers_[a].empty()) return;
     const char busy = d_.RoomSlot(a, h) != 0;
     if (busy != roomBusy_[a]) roomBusy_[a] = busy, markStale(roomUsers_[a]);
-}
-
-void Builder::markStale(const std::vector<int>& users) {
-    for (const int gy : users)
-        if (groupStale_[gy] == 0)
-            groupStale_[gy] = 1, staleGroups_.push_back(gy), lastStale_ = std::max(lastStale_, gy);
 }
 
 void Builder::followSlot(int g, int h) {
@@ -421,10 +446,13 @@ void Builder::followSlot(int g, int h) {
         for (const int y : typesWatched_) followType(y, h);
         for (const int a : roomsWatched_) followRoom(a, h);
     } else {
+        const int* const teacherOf = d_.Items.row(ItemTeacher);
+        const int* const typeOf = d_.Items.row(ItemType);
+        const int* const roomOf = d_.Items.row(ItemRoom);
         for (const int x : orderChanges_) {
-            followTeacher(d_.Items(ItemTeacher, x), g, h);
-            followType(d_.Items(ItemType, x), h);
-            followRoom(d_.Items(ItemRoom, x), h);
+            followTeacher(teacherOf[x], g, h);
+            followType(typeOf[x], h);
+            followRoom(roomOf[x], h);
         }
     }
     orderChanges_.clear();
@@ -432,19 +460,23 @@ void Builder::followSlot(int g, int h) {
     // This turn's groups are listed anew; a group before g is not asked until a turn before it comes, so its list
     // waits until then, however often its teachers change meanwhile. With all of them before g, as the search
     // going on group by group mostly leaves them, none is listed.
+    // relistGroup leaves the stale groups as they are: the walk reads them through a pointer held here.
     if (lastStale_ < g) return;
+    int* const stale = staleGroups_.data();
+    const size_t count = staleGroups_.size();
     size_t waiting = 0;
-    lastStale_ = 0;
-    for (size_t i = 0; i < staleGroups_.size(); ++i) {
-        const int gy = staleGroups_[i];
+    int last = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const int gy = stale[i];
         if (gy < g) {
-            staleGroups_[waiting++] = gy;
-            lastStale_ = std::max(lastStale_, gy);
+            stale[waiting++] = gy;
+            last = std::max(last, gy);
             continue;
         }
         groupStale_[gy] = 0;
         relistGroup(gy, h);
     }
+    lastStale_ = last;
     staleGroups_.resize(waiting);
 }
 
