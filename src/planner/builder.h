@@ -246,8 +246,12 @@ protected:
     void recountNeed();
     // Item x's lessons left went from `before` to `after`: groupNeed's parts follow.
     void needLeftChanged(int x, int before, int after);
-    void place(int x, int p, int line);
-    void remove(int line);
+    // Places item x (list position p) on line `line` of position (g, h), and takes back what is on a line there; place
+    // and remove at geo_'s group and slot.
+    void placeAt(int g, int h, int x, int p, int line);
+    void removeAt(int g, int h, int line);
+    void place(int x, int p, int line) { placeAt(geo_.CurGroup, geo_.CurSlot, x, p, line); }
+    void remove(int line) { removeAt(geo_.CurGroup, geo_.CurSlot, line); }
     // The list position group g took one week before slot h (0 none), 1 in the first week: where the weekly rotation
     // of position (g, h) starts.
     int firstWeekBase(int g, int h) const { return h <= geo_.WeekSlots ? 1 : d_.groupSlot(g, h - geo_.WeekSlots, 0); }

@@ -67,10 +67,14 @@ inline void Builder::needLeftChanged(int x, int before, int after) {
 
 inline void Builder::witnessesTaken(int t, int type, int a, int h) {
     // A group in a set is marked even when its known fit has changed since: it is only asked once more.
-    const auto taken = [this](int w) {
-        quint64* set = watchers_.data() + static_cast<size_t>(w) * groupWords_;
-        for (size_t i = 0; i < groupWords_; ++i) {
-            strandUnsure_[i] |= set[i];
+    // The two tables and the words per set read once: the loop's writes could otherwise be to any of them.
+    quint64* const unsure = strandUnsure_.data();
+    quint64* const sets = watchers_.data();
+    const size_t words = groupWords_;
+    const auto taken = [unsure, sets, words](int w) {
+        quint64* set = sets + static_cast<size_t>(w) * words;
+        for (size_t i = 0; i < words; ++i) {
+            unsure[i] |= set[i];
             set[i] = 0;
         }
     };
@@ -79,8 +83,8 @@ inline void Builder::witnessesTaken(int t, int type, int a, int h) {
     if (a > 0) taken(d_.TeacherCount + d_.TypeCount + 2 + a);
 }
 
-void Builder::place(int x, int p, int line) {
-    const int g = geo_.CurGroup, h = geo_.CurSlot, t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
+void Builder::placeAt(int g, int h, int x, int p, int line) {
+    const int t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
               type = d_.Items(ItemType, x), sub = d_.Items(ItemSubgroup, x);
     const auto lower = [](int& demand) {
         if (demand <= 0) return false;
@@ -211,10 +215,9 @@ void Builder::recountNeed() {
     }
 }
 
-void Builder::remove(int line) {
+void Builder::removeAt(int g, int h, int line) {
     if (placedNow_ > bestPlaced_) keepSearchBest();
     --placedNow_;
-    const int g = geo_.CurGroup, h = geo_.CurSlot;
     int& cell = d_.groupSlot(g, h, line);
     int& low = lowered_[&cell - d_.GroupSlot.data()];
     const int x = d_.GroupItems(g, cell), t = d_.Items(ItemTeacher, x), a = d_.Items(ItemRoom, x),
@@ -424,8 +427,9 @@ void Builder::forgetWitnesses() const {
     watchers_.assign(static_cast<size_t>(d_.TeacherCount + d_.TypeCount + d_.RoomCount + 3) * groupWords_, 0);
 }
 
-// The search's walk: the position it stands at (geo_'s group and slot), the next choice to try there, the target
-// of a back-jump, and the turns of the two passes and the repair. Each step moves the walk and names the step
+// The search's walk: the position it stands at (its group and slot, held by the walk itself and given to geo_ before a
+// call that may read it there), the next choice to try there, the target of a back-jump, and the turns of the two
+// passes and the repair. Each step moves the walk and names the step
 // that follows; the steps are defined here, in the search's own file, so that the compiler can inline them into
 // the loop.
 struct Builder::SearchWalk {
@@ -476,8 +480,11 @@ private:
     SearchCounts& counts;
     const WorkData& start;
     const int G, S, L;
-    int& g;
-    int& h;
+    // The walk's position. Held here rather than read through geo_: every write to a table of ints could be one to
+    // geo_'s, so the compiler would read them again from memory after each. The placement and the removal are given
+    // them; keepPosition() writes them to geo_ before the calls that may read them there or leave geo_ as the end.
+    int g;
+    int h;
     int k = 1, jumpSlot = 0, jumpGroup = 0;
     // The first pass tries each position's choices in the weekly rotation. Where the lists' order leads it into
     // dead ends that stepping back cannot get out of, it gives up after its share of positions and the search
@@ -511,6 +518,16 @@ private:
         end = how;
         return Go::End;
     }
+    void keepPosition() {
+        geo.CurGroup = g;
+        geo.CurSlot = h;
+    }
+    bool timeCheck() {
+        keepPosition();
+        return b.TimeCheck();
+    }
+    void place(int x, int p, int line) { b.placeAt(g, h, x, p, line); }
+    void remove(int line) { b.removeAt(g, h, line); }
 
     // The start of a position: the end of a day first looks for lessons that the days after it cannot take.
     Go top() { return g == 0 ? Go::Advance : h % L == 0 ? endOfDay() : Go::LookAhead; }
@@ -534,15 +551,19 @@ private:
     Go advance() {
         if (b.pass_ == 1 && counts.positions >= firstPassLimit) startOver();
         if (b.pass_ == 2 && counts.positions >= repairAt) {
+            keepPosition();
             if (b.repairTurn(start, repairBudget, repaired)) return finish(repaired);
             repairAt = counts.positions + repairAfter;
             repairBudget *= 2;
         }
         if (++g > G) {
-            h_plus(geo);
+            h = nextSlot(geo, h);
             g = 1;
         }
-        if (h > S) return finish(RunEnd::Placed);
+        if (h > S) {
+            keepPosition();
+            return finish(RunEnd::Placed);
+        }
         geo.CurDay = dayOfSlot(geo, h);
         k = 1;
         ++counts.positions;
@@ -557,6 +578,7 @@ private:
     // before the failure exit.
     Go fail() {
         if (b.pass_ == 2) {
+            keepPosition();
             if (b.repairTurn(start, repairBudget, repaired)) return finish(repaired);
             return finish(b.failureExit());
         }
@@ -568,7 +590,10 @@ private:
     bool previous() {
         if (--g >= 1) return true;
         if (h == 1) return false;
-        h_minus(geo);
+        Geometry before = geo;
+        before.CurSlot = h;
+        h_minus(before);
+        h = before.CurSlot;
         g = G;
         return true;
     }
@@ -576,10 +601,10 @@ private:
     // Clears a filled position; the list position that was on line 0, n + 1 when it was empty.
     int clear() {
         geo.CurDay = dayOfSlot(geo, h);
-        if (d.groupSlot(g, h, 1) != 0) b.remove(1);
+        if (d.groupSlot(g, h, 1) != 0) remove(1);
         const int p = d.groupSlot(g, h, 0);
         if (p == 0) return n(g) + 1;
-        b.remove(0);
+        remove(0);
         return p;
     }
 
@@ -624,7 +649,7 @@ private:
             b.shortItems_[d.DeficitTeachers[0]] = i;
             shortfall += left(x) - d.ItemDayAhead(x, e);
             d.ItemFails[x] += 1;
-            if (!b.TimeCheck()) return false;
+            if (!timeCheck()) return false;
         }
         return true;
     }
@@ -638,6 +663,7 @@ private:
     // 0 when there is neither.
     int dayJumpSlot(int e, int shortfall) const {
         Geometry scan = geo;
+        scan.CurSlot = h;
         int found = 0, anyShort = shortfall, anySlot = 0;
         for (;;) {
             const int hh = scan.CurSlot, x0 = item(g, hh, 0);
@@ -747,7 +773,7 @@ private:
         const int* at = b.slotListAt_.data() + (static_cast<size_t>(g) * (S + 1) + h) * 4;
         if (const int t = shortTeacher(lists + at[0], lists + at[1]); t != 0) {
             d.TeacherFails[t] += 1;
-            if (!b.TimeCheck()) return Go::Stop;
+            if (!timeCheck()) return Go::Stop;
             return teacherJump(t, nextSlot(geo, h));
         }
         if (const int a = shortRoom(lists + at[1], lists + at[2]); a != 0) {
@@ -764,7 +790,7 @@ private:
         return Go::Advance;
     }
     Go timedStepBack() {
-        if (!b.TimeCheck()) return Go::Stop;
+        if (!timeCheck()) return Go::Stop;
         ++g;
         return Go::Back;
     }
@@ -853,10 +879,10 @@ private:
                 }
                 const int x = list[p];
                 if (b.fits(x, hh)) {
-                    b.place(x, p, 0);
+                    place(x, p, 0);
                     taken = true;
                     if (const int q = d.Items(ItemSubgroup, x) == 1 ? b.partnerAt(gg, x, p, hh) : 0; q > 0)
-                        b.place(d.GroupItems(gg, q), q, 1);
+                        place(d.GroupItems(gg, q), q, 1);
                     break;
                 }
                 if (++kk > nn + 1) break;
@@ -865,7 +891,7 @@ private:
             k = kk;
         }
         if (nn < 1 || taken) return Go::Top;
-        if (!b.TimeCheck()) return Go::Stop;
+        if (!timeCheck()) return Go::Stop;
         return Go::Back;
     }
 
@@ -877,14 +903,14 @@ private:
         ++counts.stepBacks;
         geo.CurDay = dayOfSlot(geo, h);
         if (d.groupSlot(g, h, 1) != 0) {
-            b.remove(1);
+            remove(1);
             return Go::Top;
         }
         int p = d.groupSlot(g, h, 0);
         if (p == 0)
             p = n(g) + 1;
         else
-            b.remove(0);
+            remove(0);
         k = listChoice(p) + 1;
         return Go::Try;
     }
