@@ -90,8 +90,10 @@ void frmSplash::waitShown(bool stay) {
 
 void frmSplash::showAgain() {
     Timer1->start();
-    show();
     raise();
+    // Still on screen from its first showing, it is painted already; painting it again only held the start back.
+    if (isVisible()) return;
+    show();
     repaint();
 }
 

@@ -29,8 +29,8 @@ public:
     // `stay` the window is left on screen at the end for its second showing (showAgain), and is neither taken off the
     // screen nor built again in between; without, it closes as usual.
     void waitShown(bool stay);
-    // The second showing of a window still on screen (or taken off it meanwhile): its time starts anew and it
-    // paints itself at once.
+    // The second showing of a window still on screen (or taken off it meanwhile): its time starts anew, it comes to
+    // the front, and one taken off the screen paints itself at once.
     void showAgain();
 
 protected:

@@ -498,10 +498,17 @@ TEST_F(StartupTest, TheSplashStaysOnScreenBetweenItsShowingsUnlessThePasswordIsA
     struct SplashWatch : QObject {
         QList<QPointer<QObject>> shown;
         int hides = 0;
+        bool afterFirstShowing = false;
+        int paints = 0, paintsAfterFirstShowing = 0;  // of the splash or its labels
         bool eventFilter(QObject* o, QEvent* e) override {
             if (o->inherits("frmSplash") && o->isWidgetType()) {
                 if (e->type() == QEvent::Show && !shown.contains(o)) shown << o;
                 if (e->type() == QEvent::Hide) ++hides;
+            }
+            if (e->type() == QEvent::Paint && o->isWidgetType() &&
+                static_cast<QWidget*>(o)->window()->inherits("frmSplash")) {
+                ++paints;
+                if (afterFirstShowing) ++paintsAfterFirstShowing;
             }
             return false;
         }
@@ -525,14 +532,19 @@ TEST_F(StartupTest, TheSplashStaysOnScreenBetweenItsShowingsUnlessThePasswordIsA
         }
         SplashWatch watch;
         qApp->installEventFilter(&watch);
-        // The user ends the first showing long before its time.
+        // The user ends the first showing long before its time, once it is painted.
         QTimer::singleShot(0, [&] {
             const QList<QWidget*> up = visibleSplashes();
             ASSERT_EQ(up.size(), 1);
+            // Painted as the user sees it: on screen, the active window, and nothing of its showing still to come.
+            ASSERT_TRUE(QTest::qWaitForWindowActive(up.first(), 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return watch.paints > 0; }, 20000)) << "the splash was not painted";
+            QCoreApplication::processEvents();
             if (c.byDesktopClose)
                 up.first()->close();
             else
                 QTest::keyClick(up.first(), Qt::Key_Space);
+            watch.afterFirstShowing = true;
         });
         int splashesAtLogin = -1;
         ui::Script s{ui::dialog([&](QDialog* d) {
@@ -542,10 +554,11 @@ TEST_F(StartupTest, TheSplashStaysOnScreenBetweenItsShowingsUnlessThePasswordIsA
             f->cmdOK_Click();
             return f->result();
         })};
-        int splashesAtDatabase = -1, hidesBeforeDatabase = -1;
+        int splashesAtDatabase = -1, hidesBeforeDatabase = -1, paintsBeforeDatabase = -1;
         setDatabaseStep([&](const QString&) {
             splashesAtDatabase = static_cast<int>(visibleSplashes().size());
             hidesBeforeDatabase = watch.hides;
+            paintsBeforeDatabase = watch.paintsAfterFirstShowing;
             return true;
         });
         {
@@ -556,9 +569,11 @@ TEST_F(StartupTest, TheSplashStaysOnScreenBetweenItsShowingsUnlessThePasswordIsA
         EXPECT_EQ(splashesAtDatabase, 1);
         if (withPassword) {
             EXPECT_EQ(splashesAtLogin, 0);
+            EXPECT_GT(paintsBeforeDatabase, 0) << "the splash shown again was not painted before the database step";
             EXPECT_EQ(s.unanswered(), 0u);
         } else {
             EXPECT_EQ(hidesBeforeDatabase, 0) << "the splash left the screen between its showings";
+            EXPECT_EQ(paintsBeforeDatabase, 0) << "the splash on screen was painted again for its second showing";
             EXPECT_EQ(watch.shown.size(), 1) << "a second splash window was built";
             EXPECT_EQ(s.unanswered(), 1u) << "a dialog came up without a program password";
         }
