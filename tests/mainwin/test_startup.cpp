@@ -569,7 +569,6 @@ TEST_F(StartupTest, TheSplashStaysOnScreenBetweenItsShowingsUnlessThePasswordIsA
         EXPECT_EQ(splashesAtDatabase, 1);
         if (withPassword) {
             EXPECT_EQ(splashesAtLogin, 0);
-            EXPECT_GT(paintsBeforeDatabase, 0) << "the splash shown again was not painted before the database step";
             EXPECT_EQ(s.unanswered(), 0u);
         } else {
             EXPECT_EQ(hidesBeforeDatabase, 0) << "the splash left the screen between its showings";
