@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QBackingStore>
 #include <QImage>
 #include <QScreen>
 #include <QGuiApplication>
@@ -246,11 +247,26 @@ void frmMain::Prebuild() {
     g_prebuilt = new frmMain(Unattached{}, nullptr);
     // Its window on the desktop is made now, not yet shown: showing it later only maps it.
     (void)g_prebuilt->winId();
-    // Drawn once where nobody sees it, at the size a first start gives it: its widgets are polished and laid out,
-    // and what the style draws them from (the bars' and buttons' pictures) is ready for the first real paint.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        g_prebuilt->resize(screen->availableGeometry().size() * 8 / 10);
-        QImage image(g_prebuilt->size(), QImage::Format_ARGB32_Premultiplied);
+    // Drawn once where nobody sees it, at the size the load will most likely give it (its stored place on the primary
+    // screen), into its own backing store: its widgets are polished and laid out, what the style draws them from (the
+    // bars' and buttons' pictures) is ready, and the store's memory is the program's before the first real paint.
+    // Nothing is shown or kept of it: the load places the window itself, and a store of another size is made anew.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const WinRect area = PixelsToTwips(g_prebuilt->GetWorkArea(true));
+    const MainPlacement p = ComputeMainPlacement(area, [&](const MainPlacement&) { return area; });
+    const QSize size = p.state == 2 ? screen->availableGeometry().size()
+                                    : QSize(std::max(1, qRound(p.width / TwipsPerPixel)),
+                                            std::max(1, qRound(p.height / TwipsPerPixel)));
+    g_prebuilt->resize(size);
+    const QRect all(QPoint(), size);
+    if (QBackingStore* store = g_prebuilt->backingStore()) {
+        store->resize(size);
+        store->beginPaint(all);
+        g_prebuilt->render(store->paintDevice(), QPoint(), QRegion(all));
+        store->endPaint();
+    } else {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
         g_prebuilt->render(&image);
     }
 }
