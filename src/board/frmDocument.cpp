@@ -58,6 +58,7 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/builtahead.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "refbooks/frmSPRAV.h"
@@ -111,22 +112,21 @@ void frmDocument::load() {
 }
 
 namespace {
-QPointer<frmDocument> g_prebuilt;
+BuiltAhead<frmDocument> g_prebuilt;
 }  // namespace
 
 void frmDocument::Prebuild() {
-    if (!g_prebuilt) g_prebuilt = new frmDocument(Unloaded{});
+    if (!g_prebuilt.kept()) g_prebuilt.keep(new frmDocument(Unloaded{}));
 }
 
 frmDocument* frmDocument::Create() {
-    frmDocument* board = g_prebuilt.data();
-    g_prebuilt.clear();
+    frmDocument* board = g_prebuilt.take();
     if (!board) return new frmDocument;
     board->load();
     return board;
 }
 
-void frmDocument::DropPrebuilt() { delete g_prebuilt.data(); }
+void frmDocument::DropPrebuilt() { g_prebuilt.drop(); }
 
 frmDocument::~frmDocument() {
     // The hooks on the board's widgets reach its model, which is gone before the widgets are: taken down (the grid

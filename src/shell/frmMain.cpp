@@ -5,10 +5,13 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -19,11 +22,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QBackingStore>
-#include <QImage>
-#include <QScreen>
-#include <QGuiApplication>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -51,6 +51,7 @@
 #include "platform/settings/settings.h"
 #include "platform/settings/settingswrites.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/builtahead.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "shellhooks.h"
@@ -239,47 +240,47 @@ void frmMain::attach() {
 }
 
 namespace {
-QPointer<frmMain> g_prebuilt;
+BuiltAhead<frmMain> g_prebuilt;
 }  // namespace
 
 void frmMain::Prebuild() {
-    if (g_prebuilt || g_main) return;
-    g_prebuilt = new frmMain(Unattached{}, nullptr);
+    if (g_prebuilt.kept() || g_main) return;
+    auto* frame = new frmMain(Unattached{}, nullptr);
+    g_prebuilt.keep(frame);
     // Its window on the desktop is made now, not yet shown: showing it later only maps it.
-    (void)g_prebuilt->winId();
+    (void)frame->winId();
     // Drawn once where nobody sees it, at the size the load will most likely give it (its stored place on the primary
     // screen), into its own backing store: its widgets are polished and laid out, what the style draws them from (the
     // bars' and buttons' pictures) is ready, and the store's memory is the program's before the first real paint.
     // Nothing is shown or kept of it: the load places the window itself, and a store of another size is made anew.
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
-    const WinRect area = PixelsToTwips(g_prebuilt->GetWorkArea(true));
+    const WinRect area = PixelsToTwips(frame->GetWorkArea(true));
     const MainPlacement p = ComputeMainPlacement(area, [&](const MainPlacement&) { return area; });
     const QSize size = p.state == 2 ? screen->availableGeometry().size()
                                     : QSize(std::max(1, qRound(p.width / TwipsPerPixel)),
                                             std::max(1, qRound(p.height / TwipsPerPixel)));
-    g_prebuilt->resize(size);
+    frame->resize(size);
     const QRect all(QPoint(), size);
-    if (QBackingStore* store = g_prebuilt->backingStore()) {
+    if (QBackingStore* store = frame->backingStore()) {
         store->resize(size);
         store->beginPaint(all);
-        g_prebuilt->render(store->paintDevice(), QPoint(), QRegion(all));
+        frame->render(store->paintDevice(), QPoint(), QRegion(all));
         store->endPaint();
     } else {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        g_prebuilt->render(&image);
+        frame->render(&image);
     }
 }
 
 frmMain* frmMain::Create() {
-    frmMain* main = g_prebuilt.data();
-    g_prebuilt.clear();
+    frmMain* main = g_prebuilt.take();
     if (!main) return new frmMain;
     main->attach();
     return main;
 }
 
-void frmMain::DropPrebuilt() { delete g_prebuilt.data(); }
+void frmMain::DropPrebuilt() { g_prebuilt.drop(); }
 
 frmMain::~frmMain() {
     // The child windows close while the frame is taken apart; the menus must not follow them any more.

@@ -29,8 +29,8 @@ public:
     // `stay` the window is left on screen at the end for its second showing (showAgain), and is neither taken off the
     // screen nor built again in between; without, it closes as usual.
     void waitShown(bool stay);
-    // The second showing of a window still on screen (or taken off it meanwhile): its time starts anew, it comes to
-    // the front, and one taken off the screen paints itself at once.
+    // The second showing, of the window still on screen or of one not on it (built anew after the password dialog):
+    // its time starts anew, it comes to the front, and one not yet on screen shows and paints itself at once.
     void showAgain();
 
 protected:

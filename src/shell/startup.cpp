@@ -147,8 +147,8 @@ bool Main(const QStringList& /*arguments*/) {
     const bool askPassword = password::PasswordIsSet();
     QPointer<frmSplash> splash = new frmSplash;
     // The splash's second, once it is on screen, makes the tool bars' pictures, builds the main window's frame and
-    // the first board's widgets, renders the letters the window draws and readies the memory the database step and the main window take next
-    // (about what they take on a college's file): nothing of the database.
+    // the first board's widgets, renders the letters the window draws and readies the memory the database step and
+    // the main window take next (about what they take on a college's file): nothing of the database.
     // Each page the system first gives cost those steps more than the work on it, a third of their time.
     // A second cut short before it comes leaves all of it to the steps that need it.
     QTimer warmUp;
@@ -178,13 +178,9 @@ bool Main(const QStringList& /*arguments*/) {
     if (!allowed) return false;
 
     guarded([&] {
-        if (splash) {
-            splash->showAgain();
-        } else {
-            auto* again = new frmSplash;
-            again->show();
-            again->repaint();
-        }
+        // The splash that closed for the password dialog is built again.
+        if (!splash) splash = new frmSplash;
+        splash->showAgain();
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
 

@@ -46,6 +46,13 @@ protected:
         });
     }
     void noTips() { SaveSetting(QStringLiteral("User"), QStringLiteral("Show Tips at Startup"), QStringLiteral("0")); }
+    // The main window's stored place and size, in twips.
+    void storePlace(int left, int top, int width, int height) {
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QString::number(left));
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), QString::number(top));
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QString::number(width));
+        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QString::number(height));
+    }
     QString setting(const char* section, const char* key) {
         return GetSetting(QString::fromLatin1(section), QString::fromLatin1(key), QStringLiteral("<none>"));
     }
@@ -372,10 +379,7 @@ TEST_F(StartupTest, AnUnexpectedErrorInTheDatabaseStepIsShownAndEndsTheStart) {
 
 TEST_F(StartupTest, ClosingMinimizedKeepsTheStoredBoundsAndRestoresNormal) {
     noTips();
-    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("1500"));
-    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), QStringLiteral("750"));
-    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("6000"));
-    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QStringLiteral("4500"));
+    storePlace(1500, 750, 6000, 4500);
     ASSERT_TRUE(Main({}));
     frmMain* m = frmMain::instance();
     EXPECT_EQ(m->pos(), QPoint(100, 50));
@@ -421,11 +425,7 @@ TEST_F(StartupTest, TwoScreensTheWindowComesBackOnItsScreenOrTheNearestOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto twips = [](int pixels) { return QString::number(pixels * 15); };
-        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), twips(c.stored.x()));
-        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), twips(c.stored.y()));
-        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), twips(c.stored.width()));
-        SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), twips(c.stored.height()));
+        storePlace(c.stored.x() * 15, c.stored.y() * 15, c.stored.width() * 15, c.stored.height() * 15);
         SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainState"), QStringLiteral("0"));
         ASSERT_TRUE(Main({}));
         frmMain* m = frmMain::instance();
@@ -624,10 +624,7 @@ TEST_F(StartupTest, TheFrameBuiltWhileTheSplashWaitsIsTheMainWindowOrGoesWithAFa
 // its title and every command's state.
 TEST_F(StartupTest, AFrameBuiltBeforehandShowsAsOneBuiltAfterTheDatabase) {
     noTips();
-    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainLeft"), QStringLiteral("1500"));
-    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainTop"), QStringLiteral("750"));
-    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainWidth"), QStringLiteral("6000"));
-    SaveSetting(QStringLiteral("Settings"), QStringLiteral("MainHeight"), QStringLiteral("4500"));
+    storePlace(1500, 750, 6000, 4500);
     SaveSetting(QStringLiteral("Settings"), QStringLiteral("Tool1"), QStringLiteral("True"));
     const auto view = [] {
         frmMain* m = frmMain::instance();
