@@ -151,9 +151,15 @@ frmBrowser* frmBrowser::Open(QMdiArea* area) {
     }
     auto* w = new frmBrowser;
     w->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = nullptr;
     if (area) {
-        QMdiSubWindow* sub = area->addSubWindow(w);
+        sub = new QMdiSubWindow;
         sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWidget(w);
+        // The frame takes its title once it is placed and shown: with a title, each size and place change has the
+        // title bar shape the title's letters again for every edge it measures.
+        sub->setWindowTitle(QString());
+        area->addSubWindow(sub);
     }
     if (!w->Form_Load()) {
         w->frame()->deleteLater();
@@ -165,6 +171,7 @@ frmBrowser* frmBrowser::Open(QMdiArea* area) {
     else
         w->frame()->show();
     w->show();
+    if (sub && sub->windowTitle().isEmpty()) sub->setWindowTitle(w->windowTitle());
     return w;
 }
 

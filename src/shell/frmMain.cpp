@@ -31,6 +31,10 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "childwindow.h"
 #include "data/globals.h"
 #include "data/lists.h"
@@ -153,6 +157,31 @@ void giveWholeWidth(QMdiArea* MDIArea) {
         x += w;
     }
 }
+
+// The frames' titles stand aside while the start settles the child windows' places and states, and come back before
+// anything is painted: with a title, each size, place or state change of a frame, and each layout it is asked for,
+// has its title bar shape the title's letters again for every edge it measures, which cost the main window's first
+// showing a twentieth of its time. A title a window takes meanwhile comes through to its frame as always.
+class FramesUntitled {
+public:
+    explicit FramesUntitled(QMdiArea* area) {
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            const QString title = sub->windowTitle();
+            if (title.isEmpty()) continue;
+            kept_.push_back({sub, title});
+            sub->setWindowTitle(QString());
+        }
+    }
+    ~FramesUntitled() {
+        for (const auto& [sub, title] : kept_)
+            if (sub && sub->windowTitle().isEmpty()) sub->setWindowTitle(title);
+    }
+    FramesUntitled(const FramesUntitled&) = delete;
+    FramesUntitled& operator=(const FramesUntitled&) = delete;
+
+private:
+    std::vector<std::pair<QPointer<QMdiSubWindow>, QString>> kept_;
+};
 
 // A control the user types text into. A read-only line field counts too: the user in it takes it for a text field,
 // and the undo keys there must not take back a lesson change out of sight (the field itself does nothing with them).
@@ -395,6 +424,8 @@ void frmMain::Form_Load() {
         }
     });
     SkipOnError([&] { SetStatusText(QStringLiteral("Готово")); });
+    std::optional<FramesUntitled> untitled;
+    SkipOnError([&] { untitled.emplace(MDIArea); });
     SkipOnError([&] {
         if (IntSetting(kUser, QStringLiteral("IsOurHelp"), 0, -32768, 32767) == 1) {
             mnuWindowTileVertical_Click();
@@ -426,6 +457,12 @@ void frmMain::Form_Load() {
         QString title = AppTitleText();
         if (!PathBD.isEmpty()) title += QStringLiteral(" (") + QFileInfo(PathBD).fileName() + QStringLiteral(")");
         setWindowTitle(title);
+    });
+    SkipOnError([&] {
+        // The layouts the steps above asked for are made now, while the frames are untitled, rather than by the
+        // message loop before the first paint.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        untitled.reset();
     });
     // Timer3 and TimerAvtoObn have nothing to do when they fire: left stopped, they do not wake the idle program
     // every six seconds for nothing.
@@ -608,10 +645,13 @@ QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
     want = want.expandedTo(window->minimumSizeHint());
     auto* sub = new ChildFrame(want);
     sub->setWidget(window);
+    // The frame takes its title once it is placed: with a title, each of the many size and place changes below has
+    // the title bar shape the title's letters again for every edge it measures, which cost the first board's
+    // showing a tenth of the start. A title the window takes meanwhile still comes through.
+    sub->setWindowTitle(QString());
     MDIArea->addSubWindow(sub);
     sub->setProperty(kHandOver, handOverValues());
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(window->windowTitle());
     // The area would show the new window maximized when the one in front is; it decides that once the window's
     // own size is known (activate).
     const bool wasMaximized = MDIArea->activeSubWindow() && MDIArea->activeSubWindow()->isMaximized();
@@ -633,6 +673,7 @@ QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
     sub->resize(want + frame);
     keepInside(sub);
     activate(sub, wasMaximized);
+    sub->setWindowTitle(window->windowTitle());
     return sub;
 }
 

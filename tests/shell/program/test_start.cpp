@@ -31,12 +31,17 @@ public:
     QString boardObject;  // what the head of the board's first column names
     bool assistantShown = false;
     QString assistantPage;  // the text on the assistant's page
+    QStringList frameTitles, windowTitles;  // of each child window on screen: its frame's title bar, its own title
 
     bool eventFilter(QObject* o, QEvent* e) override {
         frmMain* main = frmMain::instance();
         if (seen || e->type() != QEvent::Paint || !main || o != main) return false;
         seen = true;
         for (QMdiSubWindow* sub : main->LoadedWindows()) {
+            if (sub->isVisible() && sub->widget()) {
+                frameTitles << sub->windowTitle();
+                windowTitles << sub->widget()->windowTitle();
+            }
             auto* d = qobject_cast<frmDocument*>(sub->widget());
             if (!d || !sub->isVisible() || !d->grid->isVisible()) continue;
             boardShown = true;
@@ -78,6 +83,27 @@ TEST_F(Start, TheBoardIsPaintedBeforeTheAssistantsPage) {
         [&] { return assistant->WebBrowser1->toPlainText().contains(QStringLiteral("Здравствуйте!")); }, 10000))
         << "the assistant's page did not come";
     holdForPicture(QStringLiteral("start-with-assistant"));
+}
+
+// Each child window's frame carries the window's title from the first paint on (the start builds the frames with no
+// title and gives it when they are placed), and goes on following it.
+TEST_F(Start, EveryFrameCarriesItsWindowsTitleFromTheFirstPaintOn) {
+    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), QStringLiteral("1"));
+    FirstPaint first;
+    qApp->installEventFilter(&first);
+    Program p(true);
+    qApp->removeEventFilter(&first);
+    ASSERT_NE(p.main, nullptr);
+    ASSERT_TRUE(first.seen) << "the main window was not painted";
+    EXPECT_EQ(first.windowTitles.size(), 2) << "the board and the assistant are not both on screen";
+    EXPECT_EQ(first.frameTitles, first.windowTitles);
+    for (QMdiSubWindow* sub : p.main->LoadedWindows()) {
+        QWidget* w = sub->widget();
+        ASSERT_NE(w, nullptr);
+        const QString renamed = w->windowTitle() + QStringLiteral(" (2)");
+        w->setWindowTitle(renamed);
+        EXPECT_EQ(sub->windowTitle(), renamed) << "the frame no longer follows its window's title";
+    }
 }
 
 // The difficulty chart, chosen from the menu as a user chooses it, draws its bars: the charts library, which the
