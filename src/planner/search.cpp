@@ -529,10 +529,10 @@ private:
     // costs as much as a step: it reads it at the first check after walkStepsPerReading_ more positions, placements and
     // steps back than at its last reading. Those bound the work between two readings, so the limit is still met to
     // within a millisecond; a check that does not read answers as one in time.
-    bool timeCheck() {
-        const qint64 done = counts.positions + counts.placements + counts.stepBacks;
-        if (done < readAt) return true;
-        readAt = done + stepsPerReading;
+    // The reading kept out of the loop: inlined at each check it would cost the walk's hot steps registers.
+    bool timeCheck() { return counts.positions + counts.placements + counts.stepBacks < readAt || readClock(); }
+    [[gnu::noinline]] bool readClock() {
+        readAt = counts.positions + counts.placements + counts.stepBacks + stepsPerReading;
         keepPosition();
         return b.TimeCheck();
     }
