@@ -98,8 +98,9 @@ public:
     // the journal of unassigned lessons lists them: the report of a run stopped at the time limit.
     void ShortRowsReport();
     // The time-limit check the search makes: past the deadline it asks whether to go on. False when the
-    // user stopped the search; `stopEnd()` then tells whether the partial timetable is kept.
-    bool TimeCheck();
+    // user stopped the search; `stopEnd()` then tells whether the partial timetable is kept. Inline: the clock's
+    // reading is all that a check in time costs.
+    bool TimeCheck() { return host_.Clock() < Deadline || timeRanOut(); }
     RunEnd stopEnd() const { return stopEnd_; }
 
     // A set of a group's teachers and the group's rows they teach (crowds.cpp): `need` the slots those rows' lessons
@@ -137,6 +138,11 @@ public:
     bool PartialSave = false;
 
 protected:
+    // TimeCheck past the deadline: the question, and the reports of a search the user stops.
+    bool timeRanOut();
+    // The search's walk reads the clock at a time check only once it has entered, placed and stepped back this many
+    // times in all since its last reading; 1: at every check (for a test to see the tables at each of them).
+    qint64 walkStepsPerReading_ = 64;
     void line(const QString& text) { host_.AddProtocolLine(text, 0); }
     bool refuse(const QString& text);  // writes the line; false, the data-error exit follows
     bool numberEntities();

@@ -18,8 +18,7 @@ constexpr qint64 kMinute = 60 * 1000;
 enum Lowered : int { LoweredTeacher = 1, LoweredType = 2, LoweredRoom = 4, LoweredGroup = 8 };
 }  // namespace
 
-bool Builder::TimeCheck() {
-    if (host_.Clock() < Deadline) return true;
+bool Builder::timeRanOut() {
     if (host_.Ask(QStringLiteral("Затруднительно составить расписание. Продолжить расчет?"),
                   ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton1) == ui::vbYes) {
         AskRound = std::min(AskRound + 1, 7);
@@ -447,7 +446,8 @@ struct Builder::SearchWalk {
           g(geo.CurGroup),
           h(geo.CurSlot),
           firstPassLimit(b.firstPassLimit_ >= 0 ? b.firstPassLimit_ : 10LL * G * S),
-          repairAfter(b.repairAfter_ >= 0 ? b.repairAfter_ : 10LL * G * S) {}
+          repairAfter(b.repairAfter_ >= 0 ? b.repairAfter_ : 10LL * G * S),
+          stepsPerReading(std::max<qint64>(b.walkStepsPerReading_, 1)) {}
 
     RunEnd run() {
         // A position mostly goes from its start through the look-ahead and the advance to the next one's choices: each
@@ -499,6 +499,9 @@ private:
     // second pass alone can end at the failure exit; before it does, the repair has one more turn.
     const qint64 repairAfter;
     qint64 repairAt = -1, repairBudget = 0;
+    // The count of positions, placements and steps back from which the next time check reads the clock.
+    const qint64 stepsPerReading;
+    qint64 readAt = 0;
     // The rows of the slots open after slot `afterSlot` (the look-ahead's tables, made before the walk starts and the
     // same while it runs), found again only when the look-ahead comes to another slot.
     int afterSlot = 0;
@@ -522,7 +525,14 @@ private:
         geo.CurGroup = g;
         geo.CurSlot = h;
     }
-    bool timeCheck() {
+    // The walk checks the time limit at its dead ends, a few thousand instructions apart, where reading the clock
+    // costs as much as a step: it reads it at the first check after walkStepsPerReading_ more positions, placements and
+    // steps back than at its last reading. Those bound the work between two readings, so the limit is still met to
+    // within a millisecond; a check that does not read answers as one in time.
+    // The reading kept out of the loop: inlined at each check it would cost the walk's hot steps registers.
+    bool timeCheck() { return counts.positions + counts.placements + counts.stepBacks < readAt || readClock(); }
+    [[gnu::noinline]] bool readClock() {
+        readAt = counts.positions + counts.placements + counts.stepBacks + stepsPerReading;
         keepPosition();
         return b.TimeCheck();
     }

@@ -79,6 +79,15 @@ TEST_F(RunCounts, ARowOfTheSameTeacherIsNoPartnerInTheGroupsDemand) {
 namespace {
 constexpr qint64 kMinute = 60 * 1000;
 
+// A builder whose search reads the clock at each of its time checks: a host that counts what the tables hold at every
+// reading then sees them at every dead end of the walk.
+struct CheckedBuilder : Builder {
+    CheckedBuilder(int DoSost, int VerOsR, const planner::Scope& scope, planner::Host& host)
+        : Builder(DoSost, VerOsR, scope, host) {
+        walkStepsPerReading_ = 1;
+    }
+};
+
 // A clock that stands still for the first `stillReadings` readings, or until the repair search has taken its first
 // turn, and then moves a minute at every reading, so that the time-limit question comes in the passes or after a turn
 // of the repair. At every reading, from the start of the run to the question, it counts the lessons the run's tables
@@ -126,7 +135,7 @@ TEST_F(RunCounts, AStoppedRunSavesNoFewerLessonsThanItWasSeenToHold) {
         host.stillReadings = c.stillReadings;
         host.untilRepair = c.untilRepair;
         ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
-        Builder b(0, 1, {}, host);
+        CheckedBuilder b(0, 1, {}, host);
         host.builder = &b;
         ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
         ASSERT_TRUE(host.asked) << "not stopped";

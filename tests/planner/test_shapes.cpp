@@ -842,6 +842,73 @@ TEST_F(Shapes, TheLookAheadKeptAtASlotAnswersAsTheLookAheadAskedAfresh) {
     EXPECT_GT(stepBacks, 1000);
 }
 
+namespace {
+// A clock that stands still, noting at each reading outside the repair's turns how many positions, placements and
+// steps back the search has made: the walk's readings, one for each of its time checks that asks the clock.
+struct StepsAtReadingHost : RecordingHost {
+    const Builder* builder = nullptr;
+    std::vector<qint64> steps;
+    qint64 Clock() override {
+        if (builder != nullptr && builder->repairHeld() < 0) {
+            const planner::SearchCounts& c = builder->counts();
+            steps.push_back(c.positions + c.placements + c.stepBacks);
+        }
+        return 0;
+    }
+};
+// The walk reading at every check, or as it does by default.
+struct ReadingBuilder : LookAheadBuilder {
+    ReadingBuilder(planner::Host& host, bool everyCheck) : LookAheadBuilder(host, true) {
+        if (everyCheck) walkStepsPerReading_ = 1;
+    }
+    qint64 stepsPerReading() const { return walkStepsPerReading_; }
+};
+}  // namespace
+
+// The walk reads the clock at a time check only once it has made walkStepsPerReading_ positions, placements and steps
+// back since its last reading, and never goes further without one: over whole searches of several shapes (the first
+// pass and the second from the start), its readings are exactly the checks of the
+// walk that reads at every check which come first after that many steps, and it takes the same steps.
+TEST_F(Shapes, TheWalkReadsTheClockOnceItHasStepsEnoughSinceTheLastReading) {
+    const struct Case {
+        Kind kind;
+        quint64 seed;
+        qint64 firstPass = -1;
+    } cases[] = {{Kind::FullWeeks, 1}, {Kind::AllFull, 4, 0}, {Kind::TwoWeekSubgroups, 4, 0}, {Kind::CollegeFull, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed) +
+                     (c.firstPass == 0 ? ", the second pass from the start" : ""));
+        make(c.kind, c.seed);
+        std::vector<qint64> readings[2];
+        std::vector<double> tallies[2];
+        qint64 every = 0;
+        for (const bool everyCheck : {true, false}) {
+            StepsAtReadingHost host;
+            ReadingBuilder b(host, everyCheck);
+            if (!everyCheck) every = b.stepsPerReading();
+            b.setFirstPassLimit(c.firstPass);
+            b.Start();
+            ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
+            b.Availability();
+            ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
+            host.builder = &b;
+            b.Search();
+            readings[everyCheck] = std::move(host.steps);
+            tallies[everyCheck] = b.tally();
+        }
+        EXPECT_EQ(tallies[0], tallies[1]);
+        std::vector<qint64> expected;
+        for (qint64 readAt = 0; const qint64 done : readings[1])
+            if (done >= readAt) {
+                expected.push_back(done);
+                readAt = done + every;
+            }
+        EXPECT_GT(readings[1].size(), 100u);
+        EXPECT_LT(readings[0].size() * 4, readings[1].size());
+        EXPECT_EQ(readings[0], expected);
+    }
+}
+
 // The post-pass keeps each group's lone lessons as its pairing moves them, which of its slots hold lessons and which
 // subgroups a slot being paired holds, and judges an exchange of two slots of a subgroup day before making it;
 // counting everything afresh at every look instead, it makes the same moves. After each of its passes the run's
