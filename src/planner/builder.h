@@ -535,10 +535,9 @@ protected:
     // (met since the last turn) put in place when a turn asks.
     std::vector<qint64> groupOrder_, teacherOrder_, orderScratch_;
     size_t groupsSorted_ = 0, teachersSorted_ = 0;
-    // Scratch of tightestOrder: the list positions of the weekly rotation with their items, and per list position
-    // whether it is written already and whether its item is due today.
-    std::vector<std::pair<int, int>> orderRotation_;
-    std::vector<char> orderWritten_, orderDue_;
+    // Scratch of tightestOrder: the list positions of the parts of its order after the first, each part in the order
+    // of the weekly rotation, joined behind the first when the rotation is walked.
+    std::vector<int> orderParts_;
     // Each known group's teachers free for it at the slot, in the order of its items, and each teacher's known groups,
     // ascending (kept at the slot, as below); who is matched to whom, and the marks of the matching's searches.
     std::vector<std::vector<int>> groupTeachers_, teacherGroups_;

@@ -682,35 +682,69 @@ void Builder::tightestOrder(int g, int h, int* out) {
     const int n = d_.GroupItems(g, 0), b = firstWeekBase(g, h);
     const int teacher = matchedTeacher(g, h);
     const bool mustDue = groupDaySlack_[g] <= 0;
-    // The list positions in the weekly rotation, each with its item (0 for n + 1, no lesson), asked once; every pass
-    // below walks them in this order and writes a position the first time it comes to it.
-    std::vector<std::pair<int, int>>& rotation = orderRotation_;
-    // The base is a list position or 0 (the slot a week before held no lesson), so the rotation's positions follow
-    // one another round the list from its first one.
-    rotation.clear();
-    for (int k = 1, p = choicePosition(1, n, b); k <= n + 1; ++k, p = p > n ? 1 : p + 1)
-        rotation.push_back({p, p > n ? 0 : d_.GroupItems(g, p)});
-    orderWritten_.assign(static_cast<size_t>(n) + 2, 0);
-    int count = 0;
-    const auto add = [&](int p) {
-        if (orderWritten_[p] == 0) orderWritten_[p] = 1, out[count++] = p;
-    };
-    const auto teaches = [&](int x) { return d_.Items(ItemTeacher, x) == teacher; };
-    if (mustDue) {
-        orderDue_.assign(static_cast<size_t>(n) + 2, 0);
-        for (const auto& [p, x] : rotation)
-            if (x != 0 && dueToday(x, h)) {
-                orderDue_[p] = 1;
-                if (teaches(x)) add(p);
-            }
-        for (const auto& [p, x] : rotation)
-            if (orderDue_[p] != 0) add(p);
+    // The weekly rotation runs from its first list position up to n + 1 (no lesson), then from 1 on: the base is a
+    // list position or 0 (the slot a week before held no lesson). Each part of the order below takes its positions
+    // in that order, so one walk of the rotation sorts every position into its part, and the parts are joined.
+    const int first = choicePosition(1, n, b);
+    const int* const list = d_.GroupItems.row(g);
+    const int* const teacherOf = d_.Items.row(ItemTeacher);
+    const size_t room = static_cast<size_t>(n) + 2;
+    if (orderParts_.size() < 3 * room) orderParts_.resize(3 * room);
+    int* const rest = orderParts_.data();
+    int count = 0, rests = 0;
+    if (!mustDue) {
+        if (teacher == 0) {
+            // No lesson comes first for a group the matching leaves out while it has slots to spare; the rest is the
+            // rotation as it stands.
+            const bool emptyFirst = groupNeed(g) < d_.GroupAhead(g, nextSlot(geo_, h));
+            if (emptyFirst) out[count++] = n + 1;
+            for (int p = first; p <= n; ++p) out[count++] = p;
+            if (!emptyFirst) out[count++] = n + 1;
+            for (int p = 1; p < first; ++p) out[count++] = p;
+            return;
+        }
+        // The matched teacher's lessons at the front, the rest after them; each position is written to both and
+        // kept by the one it belongs to.
+        const auto sort = [&](int p) {
+            const bool mine = teacherOf[list[p]] == teacher;
+            out[count] = p, rest[rests] = p;
+            count += mine ? 1 : 0, rests += mine ? 0 : 1;
+        };
+        for (int p = first; p <= n; ++p) sort(p);
+        rest[rests++] = n + 1;
+        for (int p = 1; p < first; ++p) sort(p);
+        std::copy(rest, rest + rests, out + count);
+        return;
     }
-    if (teacher != 0)
-        for (const auto& [p, x] : rotation)
-            if (x != 0 && teaches(x)) add(p);
-    if (teacher == 0 && !mustDue && groupNeed(g) < d_.GroupAhead(g, nextSlot(geo_, h))) add(n + 1);
-    for (const auto& [p, x] : rotation) add(p);
+    // No slot of the day to spare: the lessons due today first, the matched teacher's among them before the others,
+    // then the teacher's other lessons, then the rest.
+    const int e = nextDay(geo_, dayOfSlot(geo_, h));
+    const int* const left = d_.Items.row(ItemLeft);
+    const int* const ahead = d_.ItemDayAhead.row(0) + e;
+    const size_t stride = static_cast<size_t>(d_.ItemDayAhead.cols());
+    int* const due = rest + room;
+    int* const mine = due + room;
+    int dues = 0, mines = 0;
+    const auto sort = [&](int p) {
+        const int x = list[p];
+        const bool teaches = teacherOf[x] == teacher;
+        if (left[x] > ahead[static_cast<size_t>(x) * stride]) {
+            if (teaches)
+                out[count++] = p;
+            else
+                due[dues++] = p;
+        } else if (teacher != 0 && teaches) {
+            mine[mines++] = p;
+        } else {
+            rest[rests++] = p;
+        }
+    };
+    for (int p = first; p <= n; ++p) sort(p);
+    rest[rests++] = n + 1;
+    for (int p = 1; p < first; ++p) sort(p);
+    out = std::copy(due, due + dues, out + count);
+    out = std::copy(mine, mine + mines, out);
+    std::copy(rest, rest + rests, out);
 }
 
 }  // namespace planner
