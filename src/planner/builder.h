@@ -329,6 +329,9 @@ protected:
     static bool watch(std::vector<int>& users, int gy, std::vector<int>& watched, int who);
     // Writes the n + 1 list positions of position (g, h) in the order the second pass tries them.
     void tightestOrder(int g, int h, int* out);
+    // The same order made part by part, each part walking the whole rotation from list position `first` and writing
+    // the positions not yet written (for a test to compare).
+    void tightestOrderByParts(int g, int h, int teacher, bool mustDue, int first, int* out);
     // Called by the search once it has stored the order of position (g, h): for a test to look at the tables then.
     virtual void orderStored(int /*g*/, int /*h*/) {}
     // Whether the item at list position `pos` of group g could take slot h after a back-jump to position (g, h)
@@ -536,8 +539,12 @@ protected:
     std::vector<qint64> groupOrder_, teacherOrder_, orderScratch_;
     size_t groupsSorted_ = 0, teachersSorted_ = 0;
     // Scratch of tightestOrder: the list positions of the parts of its order after the first, each part in the order
-    // of the weekly rotation, joined behind the first when the rotation is walked.
+    // of the weekly rotation, joined behind the first when the rotation is walked; tightestOrderByParts's marks of
+    // the list positions written.
     std::vector<int> orderParts_;
+    std::vector<char> orderWritten_;
+    // The order's parts are made in one walk of the rotation; false: part by part (for a test to compare).
+    bool orderInOneWalk_ = true;
     // Each known group's teachers free for it at the slot, in the order of its items, and each teacher's known groups,
     // ascending (kept at the slot, as below); who is matched to whom, and the marks of the matching's searches.
     std::vector<std::vector<int>> groupTeachers_, teacherGroups_;

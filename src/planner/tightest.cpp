@@ -686,6 +686,7 @@ void Builder::tightestOrder(int g, int h, int* out) {
     // list position or 0 (the slot a week before held no lesson). Each part of the order below takes its positions
     // in that order, so one walk of the rotation sorts every position into its part, and the parts are joined.
     const int first = choicePosition(1, n, b);
+    if (!orderInOneWalk_) return tightestOrderByParts(g, h, teacher, mustDue, first, out);
     const int* const list = d_.GroupItems.row(g);
     const int* const teacherOf = d_.Items.row(ItemTeacher);
     const size_t room = static_cast<size_t>(n) + 2;
@@ -745,6 +746,33 @@ void Builder::tightestOrder(int g, int h, int* out) {
     out = std::copy(due, due + dues, out + count);
     out = std::copy(mine, mine + mines, out);
     std::copy(rest, rest + rests, out);
+}
+
+void Builder::tightestOrderByParts(int g, int h, int teacher, bool mustDue, int first, int* out) {
+    const int n = d_.GroupItems(g, 0);
+    const auto rotation = [&](const auto& take) {
+        for (int k = 1, p = first; k <= n + 1; ++k, p = p > n ? 1 : p + 1) take(p, p > n ? 0 : d_.GroupItems(g, p));
+    };
+    orderWritten_.assign(static_cast<size_t>(n) + 2, 0);
+    int count = 0;
+    const auto add = [&](int p) {
+        if (orderWritten_[p] == 0) orderWritten_[p] = 1, out[count++] = p;
+    };
+    const auto teaches = [&](int x) { return d_.Items(ItemTeacher, x) == teacher; };
+    if (mustDue) {
+        rotation([&](int p, int x) {
+            if (x != 0 && dueToday(x, h) && teaches(x)) add(p);
+        });
+        rotation([&](int p, int x) {
+            if (x != 0 && dueToday(x, h)) add(p);
+        });
+    }
+    if (teacher != 0)
+        rotation([&](int p, int x) {
+            if (x != 0 && teaches(x)) add(p);
+        });
+    if (teacher == 0 && !mustDue && groupNeed(g) < d_.GroupAhead(g, nextSlot(geo_, h))) add(n + 1);
+    rotation([&](int p, int) { add(p); });
 }
 
 }  // namespace planner
