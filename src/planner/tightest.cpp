@@ -54,22 +54,28 @@ int Builder::daySlack(int g, int h) const {
     // largest due number.
     const int e = nextDay(geo_, dayOfSlot(geo_, h));
     if (blockDue_.size() != blockFirst_.size()) blockDue_.assign(blockFirst_.size(), 0);
+    // The tables are read through pointers held here: the loop writes only to the scratch of the blocks.
+    const int* const list = d_.GroupItems.row(g);
+    const int* const left = d_.Items.row(ItemLeft);
+    const int* const ahead = d_.ItemDayAhead.row(0) + e;
+    const size_t stride = static_cast<size_t>(d_.ItemDayAhead.cols());
+    const int* const blockOf = needBlock_.data();
+    int* const most = blockDue_.data();
     int due = 0;
     blocksDue_.clear();
-    for (int j = 1; j <= d_.GroupItems(g, 0); ++j) {
-        const int x = d_.GroupItems(g, j);
-        const int missing = d_.Items(ItemLeft, x) - d_.ItemDayAhead(x, e);
+    for (int j = 1, n = list[0]; j <= n; ++j) {
+        const int x = list[j];
+        const int missing = left[x] - ahead[static_cast<size_t>(x) * stride];
         if (missing <= 0) continue;
-        const int b = needBlock_[x];
+        const int b = blockOf[x];
         if (b < 0) {
             due += missing;
             continue;
         }
-        int& most = blockDue_[b];
-        if (most == 0) blocksDue_.push_back(b);
-        most = std::max(most, missing);
+        if (most[b] == 0) blocksDue_.push_back(b);
+        most[b] = std::max(most[b], missing);
     }
-    for (const int b : blocksDue_) due += blockDue_[b], blockDue_[b] = 0;
+    for (const int b : blocksDue_) due += most[b], most[b] = 0;
     if (due == 0) return kPlenty;
     // The slots open to the group from h to the end of its day are those open ahead of h less those ahead of the next
     // day: a day's slots follow one another in the visit order.
@@ -80,15 +86,21 @@ int Builder::daySlack(int g, int h) const {
 int Builder::teacherSlack(int t, int h) const {
     int slack = d_.TeacherAhead(t, h) - d_.TeacherDemand[t];
     const int e = nextDay(geo_, dayOfSlot(geo_, h));
+    const int* const list = d_.TeacherItems.row(t);
+    const int* const left = d_.Items.row(ItemLeft);
+    const int* const ahead = d_.ItemDayAhead.row(0) + e;
+    const size_t stride = static_cast<size_t>(d_.ItemDayAhead.cols());
     int due = 0;
-    for (int j = 1; j <= d_.TeacherItems(t, 0); ++j) {
-        const int x = d_.TeacherItems(t, j);
-        due += std::max(0, d_.Items(ItemLeft, x) - d_.ItemDayAhead(x, e));
+    for (int j = 1, n = list[0]; j <= n; ++j) {
+        const int x = list[j];
+        due += std::max(0, left[x] - ahead[static_cast<size_t>(x) * stride]);
     }
     if (due == 0) return slack;
+    const int* const open = d_.TeacherOpen.row(t);
+    const int* const taken = d_.TeacherSlot.row(t);
     int free = 0;
-    for (int hh = h; hh <= dayOfSlot(geo_, h) * geo_.DayLessons; ++hh)
-        free += d_.TeacherOpen(t, hh) != 0 && d_.TeacherSlot(t, hh) == 0 ? 1 : 0;
+    for (int hh = h, last = dayOfSlot(geo_, h) * geo_.DayLessons; hh <= last; ++hh)
+        free += open[hh] != 0 && taken[hh] == 0 ? 1 : 0;
     return std::min(slack, free - due);
 }
 
