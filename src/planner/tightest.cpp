@@ -718,15 +718,17 @@ void Builder::tightestOrder(int g, int h, int* out) {
         }
         // The matched teacher's lessons at the front, the rest after them; each position is written to both and
         // kept by the one it belongs to.
+        int* front = out;
+        int* back = rest;
         const auto sort = [&](int p) {
             const bool mine = teacherOf[list[p]] == teacher;
-            out[count] = p, rest[rests] = p;
-            count += mine ? 1 : 0, rests += mine ? 0 : 1;
+            *front = p, *back = p;
+            front += mine ? 1 : 0, back += mine ? 0 : 1;
         };
         for (int p = first; p <= n; ++p) sort(p);
-        rest[rests++] = n + 1;
+        *back++ = n + 1;
         for (int p = 1; p < first; ++p) sort(p);
-        std::copy(rest, rest + rests, out + count);
+        std::copy(rest, back, front);
         return;
     }
     // No slot of the day to spare: the lessons due today first, the matched teacher's among them before the others,
