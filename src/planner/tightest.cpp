@@ -688,7 +688,7 @@ void Builder::matchTeachersEveryOne(int g) {
     }
 }
 
-void Builder::tightestOrder(int g, int h, int* out) {
+void Builder::tightestOrder(int g, int h, int* out, qint64* madeFrom) {
     if (needBlocks_.size() != static_cast<size_t>(d_.GroupCount) + 1) makeGroupNeed();
     geo_.CurDay = dayOfSlot(geo_, h);
     const int n = d_.GroupItems(g, 0), b = firstWeekBase(g, h);
@@ -698,6 +698,16 @@ void Builder::tightestOrder(int g, int h, int* out) {
     // list position or 0 (the slot a week before held no lesson). Each part of the order below takes its positions
     // in that order, so one walk of the rotation sorts every position into its part, and the parts are joined.
     const int first = choicePosition(1, n, b);
+    // With a day to spare and a teacher matched the order is decided by the teacher and the rotation's first position:
+    // the group's list and its items' teachers stay as they are through the search. With none to spare the lessons
+    // left decide which are due, and with no teacher the lessons left whether no lesson comes first; that order is
+    // the rotation, as cheap to write again as to tell apart.
+    if (madeFrom != nullptr) {
+        const qint64 made =
+            mustDue || teacher == 0 ? 0 : static_cast<qint64>(teacher) << 32 | static_cast<qint64>(first);
+        if (keepStoredOrders_ && made != 0 && *madeFrom == made) return;
+        *madeFrom = made;
+    }
     if (!orderInOneWalk_) return tightestOrderByParts(g, h, teacher, mustDue, first, out);
     const int* const list = d_.GroupItems.row(g);
     const int* const teacherOf = d_.Items.row(ItemTeacher);
