@@ -268,6 +268,9 @@ protected:
         return (static_cast<size_t>(g) * (geo_.CycleSlots + 1) + h) * (d_.MaxGroupRows + 1);
     }
     int* storedOrder(int g, int h) { return orders_.data() + orderAt(g, h); }
+    qint64* orderMadeFrom(int g, int h) {
+        return orderMadeFrom_.data() + static_cast<size_t>(g) * (geo_.CycleSlots + 1) + h;
+    }
     const int* storedOrder(int g, int h) const { return orders_.data() + orderAt(g, h); }
 
     // The second pass's order (tightest.cpp). Whether item x has a lesson that no day after h's can take.
@@ -333,8 +336,13 @@ protected:
     // Lists group gy among `users` of a teacher, type or classroom `who`; true when it is the first, `who` then
     // watched.
     static bool watch(std::vector<int>& users, int gy, std::vector<int>& watched, int who);
-    // Writes the n + 1 list positions of position (g, h) in the order the second pass tries them.
-    void tightestOrder(int g, int h, int* out);
+    // Writes the n + 1 list positions of position (g, h) in the order the second pass tries them. `madeFrom` (nullptr
+    // none) keeps what the order at `out` was made from: an order that only the matched teacher and the rotation's
+    // first position decide is not written again when they are the same.
+    void tightestOrder(int g, int h, int* out, qint64* madeFrom = nullptr);
+    // The same order made part by part, each part walking the whole rotation from list position `first` and writing
+    // the positions not yet written (for a test to compare).
+    void tightestOrderByParts(int g, int h, int teacher, bool mustDue, int first, int* out);
     // Called by the search once it has stored the order of position (g, h): for a test to look at the tables then.
     virtual void orderStored(int /*g*/, int /*h*/) {}
     // Whether the item at list position `pos` of group g could take slot h after a back-jump to position (g, h)
@@ -533,6 +541,9 @@ protected:
     qint64 repairAfter_ = -1;
     std::shared_ptr<Repair> repair_;
     std::vector<int> orders_;
+    // Per position of the second pass, what its stored order was made from, as tightestOrder's `madeFrom` (0 nothing
+    // that decides it alone). A position's order is stored only there, so one made from the same is there as it was.
+    std::vector<qint64> orderMadeFrom_;
     // Scratch of daySlack: per block of groupNeed's, the largest due number of its items (0 outside daySlack), and
     // the blocks it set.
     mutable std::vector<int> blockDue_, blocksDue_;
@@ -541,10 +552,16 @@ protected:
     // (met since the last turn) put in place when a turn asks.
     std::vector<qint64> groupOrder_, teacherOrder_, orderScratch_;
     size_t groupsSorted_ = 0, teachersSorted_ = 0;
-    // Scratch of tightestOrder: the list positions of the weekly rotation with their items, and per list position
-    // whether it is written already and whether its item is due today.
-    std::vector<std::pair<int, int>> orderRotation_;
-    std::vector<char> orderWritten_, orderDue_;
+    // Scratch of tightestOrder: the list positions of the parts of its order after the first, each part in the order
+    // of the weekly rotation, joined behind the first when the rotation is walked; tightestOrderByParts's marks of
+    // the list positions written.
+    std::vector<int> orderParts_;
+    std::vector<char> orderWritten_;
+    // The order's parts are made in one walk of the rotation; false: part by part (for a test to compare).
+    bool orderInOneWalk_ = true;
+    // A stored order made from the same as the one to store stays; false: every order is written (for a test to
+    // compare).
+    bool keepStoredOrders_ = true;
     // Each known group's teachers free for it at the slot, in the order of its items, and each teacher's known groups,
     // ascending (kept at the slot, as below); who is matched to whom, and the marks of the matching's searches.
     std::vector<std::vector<int>> groupTeachers_, teacherGroups_;

@@ -548,6 +548,7 @@ private:
         counts.firstPass = counts.positions;
         b.restoreTables(start);
         b.orders_.assign(static_cast<size_t>(G + 1) * (S + 1) * (d.MaxGroupRows + 1), 0);
+        b.orderMadeFrom_.assign(static_cast<size_t>(G + 1) * (S + 1), 0);
         b.pass_ = 2;
         g = 0;
         h = 1;
@@ -578,7 +579,7 @@ private:
         k = 1;
         ++counts.positions;
         if (b.pass_ == 2 && filled(g, h)) {
-            b.tightestOrder(g, h, b.storedOrder(g, h));
+            b.tightestOrder(g, h, b.storedOrder(g, h), b.orderMadeFrom(g, h));
             b.orderStored(g, h);
         }
         return Go::Try;

@@ -54,22 +54,28 @@ int Builder::daySlack(int g, int h) const {
     // largest due number.
     const int e = nextDay(geo_, dayOfSlot(geo_, h));
     if (blockDue_.size() != blockFirst_.size()) blockDue_.assign(blockFirst_.size(), 0);
+    // The tables are read through pointers held here: the loop writes only to the scratch of the blocks.
+    const int* const list = d_.GroupItems.row(g);
+    const int* const left = d_.Items.row(ItemLeft);
+    const int* const ahead = d_.ItemDayAhead.row(0) + e;
+    const size_t stride = static_cast<size_t>(d_.ItemDayAhead.cols());
+    const int* const blockOf = needBlock_.data();
+    int* const most = blockDue_.data();
     int due = 0;
     blocksDue_.clear();
-    for (int j = 1; j <= d_.GroupItems(g, 0); ++j) {
-        const int x = d_.GroupItems(g, j);
-        const int missing = d_.Items(ItemLeft, x) - d_.ItemDayAhead(x, e);
+    for (int j = 1, n = list[0]; j <= n; ++j) {
+        const int x = list[j];
+        const int missing = left[x] - ahead[static_cast<size_t>(x) * stride];
         if (missing <= 0) continue;
-        const int b = needBlock_[x];
+        const int b = blockOf[x];
         if (b < 0) {
             due += missing;
             continue;
         }
-        int& most = blockDue_[b];
-        if (most == 0) blocksDue_.push_back(b);
-        most = std::max(most, missing);
+        if (most[b] == 0) blocksDue_.push_back(b);
+        most[b] = std::max(most[b], missing);
     }
-    for (const int b : blocksDue_) due += blockDue_[b], blockDue_[b] = 0;
+    for (const int b : blocksDue_) due += most[b], most[b] = 0;
     if (due == 0) return kPlenty;
     // The slots open to the group from h to the end of its day are those open ahead of h less those ahead of the next
     // day: a day's slots follow one another in the visit order.
@@ -80,15 +86,21 @@ int Builder::daySlack(int g, int h) const {
 int Builder::teacherSlack(int t, int h) const {
     int slack = d_.TeacherAhead(t, h) - d_.TeacherDemand[t];
     const int e = nextDay(geo_, dayOfSlot(geo_, h));
+    const int* const list = d_.TeacherItems.row(t);
+    const int* const left = d_.Items.row(ItemLeft);
+    const int* const ahead = d_.ItemDayAhead.row(0) + e;
+    const size_t stride = static_cast<size_t>(d_.ItemDayAhead.cols());
     int due = 0;
-    for (int j = 1; j <= d_.TeacherItems(t, 0); ++j) {
-        const int x = d_.TeacherItems(t, j);
-        due += std::max(0, d_.Items(ItemLeft, x) - d_.ItemDayAhead(x, e));
+    for (int j = 1, n = list[0]; j <= n; ++j) {
+        const int x = list[j];
+        due += std::max(0, left[x] - ahead[static_cast<size_t>(x) * stride]);
     }
     if (due == 0) return slack;
+    const int* const open = d_.TeacherOpen.row(t);
+    const int* const taken = d_.TeacherSlot.row(t);
     int free = 0;
-    for (int hh = h; hh <= dayOfSlot(geo_, h) * geo_.DayLessons; ++hh)
-        free += d_.TeacherOpen(t, hh) != 0 && d_.TeacherSlot(t, hh) == 0 ? 1 : 0;
+    for (int hh = h, last = dayOfSlot(geo_, h) * geo_.DayLessons; hh <= last; ++hh)
+        free += open[hh] != 0 && taken[hh] == 0 ? 1 : 0;
     return std::min(slack, free - due);
 }
 
@@ -676,20 +688,95 @@ void Builder::matchTeachersEveryOne(int g) {
     }
 }
 
-void Builder::tightestOrder(int g, int h, int* out) {
+void Builder::tightestOrder(int g, int h, int* out, qint64* madeFrom) {
     if (needBlocks_.size() != static_cast<size_t>(d_.GroupCount) + 1) makeGroupNeed();
     geo_.CurDay = dayOfSlot(geo_, h);
     const int n = d_.GroupItems(g, 0), b = firstWeekBase(g, h);
     const int teacher = matchedTeacher(g, h);
     const bool mustDue = groupDaySlack_[g] <= 0;
-    // The list positions in the weekly rotation, each with its item (0 for n + 1, no lesson), asked once; every pass
-    // below walks them in this order and writes a position the first time it comes to it.
-    std::vector<std::pair<int, int>>& rotation = orderRotation_;
-    // The base is a list position or 0 (the slot a week before held no lesson), so the rotation's positions follow
-    // one another round the list from its first one.
-    rotation.clear();
-    for (int k = 1, p = choicePosition(1, n, b); k <= n + 1; ++k, p = p > n ? 1 : p + 1)
-        rotation.push_back({p, p > n ? 0 : d_.GroupItems(g, p)});
+    // The weekly rotation runs from its first list position up to n + 1 (no lesson), then from 1 on: the base is a
+    // list position or 0 (the slot a week before held no lesson). Each part of the order below takes its positions
+    // in that order, so one walk of the rotation sorts every position into its part, and the parts are joined.
+    const int first = choicePosition(1, n, b);
+    // With a day to spare and a teacher matched the order is decided by the teacher and the rotation's first position:
+    // the group's list and its items' teachers stay as they are through the search. With none to spare the lessons
+    // left decide which are due, and with no teacher the lessons left whether no lesson comes first; that order is
+    // the rotation, as cheap to write again as to tell apart.
+    if (madeFrom != nullptr) {
+        const qint64 made =
+            mustDue || teacher == 0 ? 0 : static_cast<qint64>(teacher) << 32 | static_cast<qint64>(first);
+        if (keepStoredOrders_ && made != 0 && *madeFrom == made) return;
+        *madeFrom = made;
+    }
+    if (!orderInOneWalk_) return tightestOrderByParts(g, h, teacher, mustDue, first, out);
+    const int* const list = d_.GroupItems.row(g);
+    const int* const teacherOf = d_.Items.row(ItemTeacher);
+    const size_t room = static_cast<size_t>(n) + 2;
+    if (orderParts_.size() < 3 * room) orderParts_.resize(3 * room);
+    int* const rest = orderParts_.data();
+    int count = 0, rests = 0;
+    if (!mustDue) {
+        if (teacher == 0) {
+            // No lesson comes first for a group the matching leaves out while it has slots to spare; the rest is the
+            // rotation as it stands.
+            const bool emptyFirst = groupNeed(g) < d_.GroupAhead(g, nextSlot(geo_, h));
+            if (emptyFirst) out[count++] = n + 1;
+            for (int p = first; p <= n; ++p) out[count++] = p;
+            if (!emptyFirst) out[count++] = n + 1;
+            for (int p = 1; p < first; ++p) out[count++] = p;
+            return;
+        }
+        // The matched teacher's lessons at the front, the rest after them; each position is written to both and
+        // kept by the one it belongs to.
+        int* front = out;
+        int* back = rest;
+        const auto sort = [&](int p) {
+            const bool mine = teacherOf[list[p]] == teacher;
+            *front = p, *back = p;
+            front += mine ? 1 : 0, back += mine ? 0 : 1;
+        };
+        for (int p = first; p <= n; ++p) sort(p);
+        *back++ = n + 1;
+        for (int p = 1; p < first; ++p) sort(p);
+        std::copy(rest, back, front);
+        return;
+    }
+    // No slot of the day to spare: the lessons due today first, the matched teacher's among them before the others,
+    // then the teacher's other lessons, then the rest.
+    const int e = nextDay(geo_, dayOfSlot(geo_, h));
+    const int* const left = d_.Items.row(ItemLeft);
+    const int* const ahead = d_.ItemDayAhead.row(0) + e;
+    const size_t stride = static_cast<size_t>(d_.ItemDayAhead.cols());
+    int* const due = rest + room;
+    int* const mine = due + room;
+    int dues = 0, mines = 0;
+    const auto sort = [&](int p) {
+        const int x = list[p];
+        const bool teaches = teacherOf[x] == teacher;
+        if (left[x] > ahead[static_cast<size_t>(x) * stride]) {
+            if (teaches)
+                out[count++] = p;
+            else
+                due[dues++] = p;
+        } else if (teacher != 0 && teaches) {
+            mine[mines++] = p;
+        } else {
+            rest[rests++] = p;
+        }
+    };
+    for (int p = first; p <= n; ++p) sort(p);
+    rest[rests++] = n + 1;
+    for (int p = 1; p < first; ++p) sort(p);
+    out = std::copy(due, due + dues, out + count);
+    out = std::copy(mine, mine + mines, out);
+    std::copy(rest, rest + rests, out);
+}
+
+void Builder::tightestOrderByParts(int g, int h, int teacher, bool mustDue, int first, int* out) {
+    const int n = d_.GroupItems(g, 0);
+    const auto rotation = [&](const auto& take) {
+        for (int k = 1, p = first; k <= n + 1; ++k, p = p > n ? 1 : p + 1) take(p, p > n ? 0 : d_.GroupItems(g, p));
+    };
     orderWritten_.assign(static_cast<size_t>(n) + 2, 0);
     int count = 0;
     const auto add = [&](int p) {
@@ -697,20 +784,19 @@ void Builder::tightestOrder(int g, int h, int* out) {
     };
     const auto teaches = [&](int x) { return d_.Items(ItemTeacher, x) == teacher; };
     if (mustDue) {
-        orderDue_.assign(static_cast<size_t>(n) + 2, 0);
-        for (const auto& [p, x] : rotation)
-            if (x != 0 && dueToday(x, h)) {
-                orderDue_[p] = 1;
-                if (teaches(x)) add(p);
-            }
-        for (const auto& [p, x] : rotation)
-            if (orderDue_[p] != 0) add(p);
+        rotation([&](int p, int x) {
+            if (x != 0 && dueToday(x, h) && teaches(x)) add(p);
+        });
+        rotation([&](int p, int x) {
+            if (x != 0 && dueToday(x, h)) add(p);
+        });
     }
     if (teacher != 0)
-        for (const auto& [p, x] : rotation)
+        rotation([&](int p, int x) {
             if (x != 0 && teaches(x)) add(p);
+        });
     if (teacher == 0 && !mustDue && groupNeed(g) < d_.GroupAhead(g, nextSlot(geo_, h))) add(n + 1);
-    for (const auto& [p, x] : rotation) add(p);
+    rotation([&](int p, int) { add(p); });
 }
 
 }  // namespace planner

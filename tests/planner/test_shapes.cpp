@@ -691,16 +691,19 @@ namespace {
 // `noted` 0 the lessons placed and taken back at the slot are not noted, and each turn sees everything its lists ask.
 // With `inPlace` false a teacher free again has the groups that ask for it listed anew; with `lean` false the
 // matching's searches recurse and its teachers' phase walks the teachers until one may search with no less slack; with
-// `cancel` false a lesson placed and taken back between two turns stays noted twice.
+// `cancel` false a lesson placed and taken back between two turns stays noted twice; with `oneWalk` false each part of
+// the order walks the whole rotation; with `keepStored` false every order is written, whatever it was made from.
 struct OrderNotingBuilder : Builder {
     OrderNotingBuilder(planner::Host& host, bool keepParts, size_t noted, bool inPlace = true, bool lean = true,
-                       bool cancel = true)
+                       bool cancel = true, bool oneWalk = true, bool keepStored = true)
         : Builder(0, 1, {}, host) {
         keepOrderParts_ = keepParts;
         orderChangesNoted_ = noted;
         keepFreedInPlace_ = inPlace;
         leanMatching_ = lean;
         cancelOrderChanges_ = cancel;
+        orderInOneWalk_ = oneWalk;
+        keepStoredOrders_ = keepStored;
     }
     std::vector<std::vector<int>> orders;
     void orderStored(int g, int h) override {
@@ -720,7 +723,9 @@ struct OrderNotingBuilder : Builder {
 // order from the start (many steps back, at the same slot and across slots) on small institutions of several shapes,
 // among them one where a mandatory classroom that an earlier group takes at a slot changes what a later one can take.
 // The matching's searches walked as a loop, with its teachers' phase ending where the slack reaches the top, give the
-// orders of the recursive searches and the walk up to the first teacher that may search with no less slack.
+// orders of the recursive searches and the walk up to the first teacher that may search with no less slack. The order
+// made in one walk of the weekly rotation, its parts joined, is the order each of whose parts walks the rotation; an
+// order kept where it was stored, made from the same teacher and rotation, is the order written again.
 TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
     // All_full seed 5 has a teacher free again whose group lists before it a teacher whose first item's classroom
     // type is full there.
@@ -734,12 +739,12 @@ TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
         // Counted afresh, kept following the lessons noted, kept seeing everything at each turn, kept following the
         // lessons noted with a teacher free again listed anew in every group that asks for it, kept following the
         // lessons noted with the recursive matching, kept following every lesson noted, those placed and taken back
-        // between two turns too.
-        std::vector<std::vector<int>> orders[6];
-        for (const int way : {0, 1, 2, 3, 4, 5}) {
+        // between two turns too, kept with the order made part by part, kept with every order written.
+        std::vector<std::vector<int>> orders[8];
+        for (const int way : {0, 1, 2, 3, 4, 5, 6, 7}) {
             const bool keep = way != 0;
             RecordingHost host;
-            OrderNotingBuilder b(host, keep, way == 2 ? 0 : 1024, way != 3, way != 4, way != 5);
+            OrderNotingBuilder b(host, keep, way == 2 ? 0 : 1024, way != 3, way != 4, way != 5, way != 6, way != 7);
             b.setFirstPassLimit(0);
             b.Start();
             ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
@@ -750,7 +755,7 @@ TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
             orders[way] = std::move(b.orders);
         }
         ASSERT_FALSE(orders[0].empty());
-        for (const int way : {1, 2, 3, 4, 5}) {
+        for (const int way : {1, 2, 3, 4, 5, 6, 7}) {
             const auto [kept, afresh] =
                 std::mismatch(orders[way].begin(), orders[way].end(), orders[0].begin(), orders[0].end());
             EXPECT_TRUE(kept == orders[way].end() && afresh == orders[0].end())
@@ -758,7 +763,9 @@ TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
                     : way == 2 ? "seen"
                     : way == 3 ? "listed anew"
                     : way == 4 ? "recursive matching"
-                               : "every note followed")
+                    : way == 5 ? "every note followed"
+                    : way == 6 ? "made part by part"
+                               : "every order written")
                 << ": the orders part at turn " << kept - orders[way].begin() << " of " << orders[way].size();
         }
     }
