@@ -9,6 +9,7 @@
 // can keep it.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <memory>
 #include <span>
@@ -545,7 +546,12 @@ struct Cells {
             // Lessons are numbered from 0 up: read as unsigned, they index without widening. A group's second
             // lesson is beside a first one, so an empty slot is (0, 0), weighing 0. Whether the lessons there are
             // in the way (a partner is not) is asked after their weights, which pass most slots over.
-            unsigned group0 = static_cast<unsigned>(groupRow[h][0]), group1 = static_cast<unsigned>(groupRow[h][1]);
+            // The slot's two lessons are read as one number and split: read apart, the compiler also keeps them
+            // together, and splits them again at every slot.
+            const quint64 both = std::bit_cast<quint64>(groupRow[h]);
+            constexpr int firstAt = std::endian::native == std::endian::little ? 0 : 32;
+            unsigned group0 = static_cast<unsigned>(both >> firstAt);
+            unsigned group1 = static_cast<unsigned>(both >> (32 - firstAt));
             int weights = weightOf(group0) + weightOf(group1);
             const bool roomLeft = Kept ? spareRow[h] > 0 : typeUsedFound(h) < typeAt[h].cap;
             if (weights * 2 > passAbove && roomLeft) [[likely]] {
