@@ -9,6 +9,7 @@
 // can keep it.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <memory>
 #include <span>
@@ -535,23 +536,36 @@ struct Cells {
         const int* const lessonWeight = r.lessonWeight.data();
         const auto weightOf = [&](unsigned v) { return Kept ? lessonWeight[v] : r.weight[r.lessons[v].item]; };
         int passAbove = found.passAbove;
-        for (const int h : r.slotsOf(x, Kept)) {
+        const std::span<const int> walked = r.slotsOf(x, Kept);
+        for (const int *at = walked.data(), *const end = at + walked.size(); at != end; ++at) {
+            const int h = *at;
             if (!Kept && shut(h)) continue;
-            // The lessons in the way of the group, the teacher and the classroom, each once (see Clash).
-            // A group's second lesson is beside a first one, so an empty slot is (0, 0).
-            Clash k;
-            const std::array<int, 2> cell = groupRow[h];
-            if (!MayPair || (cell[0] != 0 && (cell[1] != 0 || !pair(x, r.lessons[cell[0]].item)))) {
-                k.group0 = cell[0];
-                k.group1 = cell[1];
-            }
             // The cost is twice the weights displaced, plus 1 for a late slot. Every weight is at least 1: what the
             // lateness, the type and the day add can only raise it, so the clashes alone may pass the slot over, and
             // those of the group alone where the type has a classroom left (passing over draws nothing there).
-            // Lessons are numbered from 0 up: read as unsigned, they index without widening.
-            int weights = weightOf(static_cast<unsigned>(k.group0)) + weightOf(static_cast<unsigned>(k.group1));
+            // Lessons are numbered from 0 up: read as unsigned, they index without widening. A group's second
+            // lesson is beside a first one, so an empty slot is (0, 0), weighing 0. Whether the lessons there are
+            // in the way (a partner is not) is asked after their weights, which pass most slots over.
+            // The slot's two lessons are read as one number and split: read apart, the compiler also keeps them
+            // together, and splits them again at every slot.
+            const quint64 both = std::bit_cast<quint64>(groupRow[h]);
+            constexpr int firstAt = std::endian::native == std::endian::little ? 0 : 32;
+            unsigned group0 = static_cast<unsigned>(both >> firstAt);
+            unsigned group1 = static_cast<unsigned>(both >> (32 - firstAt));
+            int weights = weightOf(group0) + weightOf(group1);
             const bool roomLeft = Kept ? spareRow[h] > 0 : typeUsedFound(h) < typeAt[h].cap;
-            if (weights * 2 > passAbove && roomLeft) continue;
+            if (weights * 2 > passAbove && roomLeft) [[likely]] {
+                if (!MayPair || group1 != 0 || !pair(x, r.lessons[group0].item)) continue;
+                group0 = 0;
+                weights = 0;
+            } else if (MayPair && group0 != 0 && group1 == 0 && pair(x, r.lessons[group0].item)) {
+                group0 = 0;
+                weights = 0;
+            }
+            // The lessons in the way of the group, the teacher and the classroom, each once (see Clash).
+            Clash k;
+            k.group0 = static_cast<int>(group0);
+            k.group1 = static_cast<int>(group1);
             k.teacher = teacherRow[h];
             if (k.teacher == k.group0 || k.teacher == k.group1) k.teacher = 0;
             weights += weightOf(k.teacher);
@@ -560,7 +574,7 @@ struct Cells {
                 if (k.room == k.group0 || k.room == k.group1 || k.room == k.teacher) k.room = 0;
                 weights += weightOf(k.room);
             }
-            if (weights * 2 > passAbove) {
+            if (weights * 2 > passAbove) [[likely]] {
                 if (!roomLeft) passOver<Kept>(h, k);
                 continue;
             }
