@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <QTextBrowser>
 #include <QTimer>
+#include <optional>
 
 #include "journals/LView.h"
 #include "shell/frmBrowser.h"
@@ -55,6 +56,18 @@ public:
     }
 };
 
+// The program started with the assistant beside the board, its main window's first paint watched.
+struct StartedWithAssistant {
+    FirstPaint first;
+    std::optional<Program> program;
+    StartedWithAssistant() {
+        settings::SaveSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), QStringLiteral("1"));
+        qApp->installEventFilter(&first);
+        program.emplace(true);
+        qApp->removeEventFilter(&first);
+    }
+};
+
 // Whether a library whose file name holds `name` is loaded in this process.
 bool loaded(const QString& name) {
     QFile maps(QStringLiteral("/proc/self/maps"));
@@ -66,12 +79,9 @@ bool loaded(const QString& name) {
 // The first paint shows the board with its object and the assistant's window in its place; the assistant's page
 // comes after that paint, by itself.
 TEST_F(Start, TheBoardIsPaintedBeforeTheAssistantsPage) {
-    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), QStringLiteral("1"));
-    FirstPaint first;
-    qApp->installEventFilter(&first);
-    Program p(true);
-    qApp->removeEventFilter(&first);
-    ASSERT_NE(p.main, nullptr);
+    StartedWithAssistant started;
+    const FirstPaint& first = started.first;
+    ASSERT_NE(started.program->main, nullptr);
     ASSERT_TRUE(first.seen) << "the main window was not painted";
     EXPECT_TRUE(first.boardShown) << "the first paint has no board";
     EXPECT_FALSE(first.boardObject.trimmed().isEmpty()) << "the board names no object at the first paint";
@@ -88,16 +98,14 @@ TEST_F(Start, TheBoardIsPaintedBeforeTheAssistantsPage) {
 // Each child window's frame carries the window's title from the first paint on (the start builds the frames with no
 // title and gives it when they are placed), and goes on following it.
 TEST_F(Start, EveryFrameCarriesItsWindowsTitleFromTheFirstPaintOn) {
-    settings::SaveSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), QStringLiteral("1"));
-    FirstPaint first;
-    qApp->installEventFilter(&first);
-    Program p(true);
-    qApp->removeEventFilter(&first);
-    ASSERT_NE(p.main, nullptr);
+    StartedWithAssistant started;
+    const FirstPaint& first = started.first;
+    frmMain* main = started.program->main;
+    ASSERT_NE(main, nullptr);
     ASSERT_TRUE(first.seen) << "the main window was not painted";
     EXPECT_EQ(first.windowTitles.size(), 2) << "the board and the assistant are not both on screen";
     EXPECT_EQ(first.frameTitles, first.windowTitles);
-    for (QMdiSubWindow* sub : p.main->LoadedWindows()) {
+    for (QMdiSubWindow* sub : main->LoadedWindows()) {
         QWidget* w = sub->widget();
         ASSERT_NE(w, nullptr);
         const QString renamed = w->windowTitle() + QStringLiteral(" (2)");
