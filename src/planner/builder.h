@@ -233,6 +233,17 @@ protected:
     std::vector<int> runPartners(int g, int x, int p) const;
     void makeRunPartners();
     std::vector<int> runPartners_, runFrom_;
+    // Where the walk finds what fits asks of an item at its slot, read together: the first cells of the rows of its
+    // teacher, classroom type and own classroom (0 none) in the tables of slots, which are as wide as one another, and
+    // of its row in ItemDay. An item's teacher, type and classroom stay as they are while the search runs: listed for
+    // every item when it starts. Empty where the tables' widths differ: the walk then asks fits.
+    struct ItemCells {
+        int teacher = 0, type = 0, room = 0, day = 0;
+    };
+    std::vector<ItemCells> itemCells_;
+    void makeItemCells();
+    // The walk tries a position's choices through itemCells_; false: it asks fits of each choice (for a test to compare).
+    bool leanWalk_ = true;
     // The list position tried on line 1 beside the subgroup-1 item x placed at position p; 0 none.
     virtual int partnerPosition(int g, int x, int p) const;
     // The list position placed on line 1 beside the subgroup-1 item x placed at position p of slot h: with

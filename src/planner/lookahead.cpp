@@ -1,9 +1,10 @@
 // The look-ahead's tables, made when the search starts from the lists and counts the preparation left, which do not
 // change while it runs: each teacher's later items, the slots open after each slot, each group's teachers, classrooms
-// and classroom types per slot, and the partners of each item's parallel run. The search that reads them is in
-// search.cpp.
+// and classroom types per slot, the partners of each item's parallel run, each item's cells in the tables of slots,
+// and the parts of each group's need (which place and remove then keep). The search that reads them is in search.cpp.
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "planner/builder.h"
@@ -41,6 +42,67 @@ void Builder::makeRunPartners() {
         runPartners_.insert(runPartners_.end(), of[x].begin(), of[x].end());
     }
     runFrom_[d_.ItemCount + 1] = static_cast<int>(runPartners_.size());
+}
+
+void Builder::makeGroupNeed() {
+    needGroup_.assign(d_.ItemCount + 1, 0);
+    needBlock_.assign(d_.ItemCount + 1, -1);
+    needFirst_.assign(d_.ItemCount + 1, 0);
+    needBlocks_.assign(d_.GroupCount + 1, 0);
+    int blocks = 0;
+    std::vector<int> subjects;
+    for (int g = 1; g <= d_.GroupCount; ++g) {
+        subjects.clear();
+        for (int k = 1; k <= d_.GroupItems(g, 0); ++k) {
+            const int x = d_.GroupItems(g, k), sub = d_.Items(ItemSubgroup, x);
+            needGroup_[x] = g;
+            if (sub == 0) continue;
+            const int subject = d_.Items(ItemSubject, x);
+            auto it = std::find(subjects.begin(), subjects.end(), subject);
+            if (it == subjects.end()) it = subjects.insert(subjects.end(), subject);
+            needBlock_[x] = blocks + static_cast<int>(it - subjects.begin());
+            needFirst_[x] = sub == 1;
+        }
+        needBlocks_[g] = static_cast<int>(subjects.size());
+        blocks += needBlocks_[g];
+        // A group without subgroups needs exactly its demand: its items are not counted.
+        if (needBlocks_[g] == 0)
+            for (int k = 1; k <= d_.GroupItems(g, 0); ++k) needGroup_[d_.GroupItems(g, k)] = 0;
+    }
+    blockFirst_.assign(blocks, 0);
+    blockHigher_.assign(blocks, 0);
+    recountNeed();
+}
+
+void Builder::recountNeed() {
+    if (needGroup_.empty()) return;
+    std::fill(blockFirst_.begin(), blockFirst_.end(), 0);
+    std::fill(blockHigher_.begin(), blockHigher_.end(), 0);
+    needSum_.assign(d_.GroupCount + 1, 0);
+    for (int x = 1; x < static_cast<int>(needGroup_.size()); ++x) {
+        const int g = needGroup_[x], left = std::max(d_.Items(ItemLeft, x), 0);
+        if (g == 0) continue;
+        if (needBlock_[x] < 0)
+            needSum_[g] += left;
+        else
+            (needFirst_[x] ? blockFirst_ : blockHigher_)[needBlock_[x]] += left;
+    }
+    for (int g = 1, b = 0; g < static_cast<int>(needBlocks_.size()); ++g) {
+        if (needBlocks_[g] == 0) needSum_[g] = std::numeric_limits<int>::min();
+        for (const int end = b + needBlocks_[g]; b < end; ++b) needSum_[g] += std::max(blockFirst_[b], blockHigher_[b]);
+    }
+}
+
+void Builder::makeItemCells() {
+    itemCells_.clear();
+    const int width = d_.TeacherSlot.cols();
+    if (!leanWalk_ || d_.TeacherOpen.cols() != width || d_.TypeFreeRooms.cols() != width ||
+        d_.RoomSlot.cols() != width || d_.RoomOpen.cols() != width)
+        return;
+    itemCells_.resize(static_cast<size_t>(d_.ItemCount) + 1);
+    for (int x = 1; x <= d_.ItemCount; ++x)
+        itemCells_[x] = {d_.Items(ItemTeacher, x) * width, d_.Items(ItemType, x) * width, d_.Items(ItemRoom, x) * width,
+                         x * d_.ItemDay.cols()};
 }
 
 void Builder::makeLaterItems() {

@@ -165,55 +165,6 @@ int Builder::partnerAt(int g, int x, int p, int h) const {
     return best;
 }
 
-void Builder::makeGroupNeed() {
-    needGroup_.assign(d_.ItemCount + 1, 0);
-    needBlock_.assign(d_.ItemCount + 1, -1);
-    needFirst_.assign(d_.ItemCount + 1, 0);
-    needBlocks_.assign(d_.GroupCount + 1, 0);
-    int blocks = 0;
-    std::vector<int> subjects;
-    for (int g = 1; g <= d_.GroupCount; ++g) {
-        subjects.clear();
-        for (int k = 1; k <= d_.GroupItems(g, 0); ++k) {
-            const int x = d_.GroupItems(g, k), sub = d_.Items(ItemSubgroup, x);
-            needGroup_[x] = g;
-            if (sub == 0) continue;
-            const int subject = d_.Items(ItemSubject, x);
-            auto it = std::find(subjects.begin(), subjects.end(), subject);
-            if (it == subjects.end()) it = subjects.insert(subjects.end(), subject);
-            needBlock_[x] = blocks + static_cast<int>(it - subjects.begin());
-            needFirst_[x] = sub == 1;
-        }
-        needBlocks_[g] = static_cast<int>(subjects.size());
-        blocks += needBlocks_[g];
-        // A group without subgroups needs exactly its demand: its items are not counted.
-        if (needBlocks_[g] == 0)
-            for (int k = 1; k <= d_.GroupItems(g, 0); ++k) needGroup_[d_.GroupItems(g, k)] = 0;
-    }
-    blockFirst_.assign(blocks, 0);
-    blockHigher_.assign(blocks, 0);
-    recountNeed();
-}
-
-void Builder::recountNeed() {
-    if (needGroup_.empty()) return;
-    std::fill(blockFirst_.begin(), blockFirst_.end(), 0);
-    std::fill(blockHigher_.begin(), blockHigher_.end(), 0);
-    needSum_.assign(d_.GroupCount + 1, 0);
-    for (int x = 1; x < static_cast<int>(needGroup_.size()); ++x) {
-        const int g = needGroup_[x], left = std::max(d_.Items(ItemLeft, x), 0);
-        if (g == 0) continue;
-        if (needBlock_[x] < 0)
-            needSum_[g] += left;
-        else
-            (needFirst_[x] ? blockFirst_ : blockHigher_)[needBlock_[x]] += left;
-    }
-    for (int g = 1, b = 0; g < static_cast<int>(needBlocks_.size()); ++g) {
-        if (needBlocks_[g] == 0) needSum_[g] = std::numeric_limits<int>::min();
-        for (const int end = b + needBlocks_[g]; b < end; ++b) needSum_[g] += std::max(blockFirst_[b], blockHigher_[b]);
-    }
-}
-
 void Builder::removeAt(int g, int h, int line) {
     if (placedNow_ > bestPlaced_) keepSearchBest();
     --placedNow_;
@@ -506,6 +457,13 @@ private:
     // same while it runs), found again only when the look-ahead comes to another slot.
     int afterSlot = 0;
     const int *groupAfter = nullptr, *teacherAfter = nullptr, *roomAfter = nullptr, *typeAfter = nullptr;
+    // Where fitsHere reads the cells of slot `fitSlot` (0 none found): each table's first row from that slot's cell on,
+    // found again only when the walk tries choices at another slot. Starting over and the repair's turns put the tables
+    // back wholesale, elsewhere in memory: after them the cells are found afresh.
+    int fitSlot = 0;
+    const ItemCells* cells = nullptr;
+    const int *lessons = nullptr, *itemDays = nullptr, *teacherAt = nullptr, *teacherOpen = nullptr,
+              *freeRooms = nullptr, *roomAt = nullptr, *roomOpen = nullptr;
     RunEnd repaired = RunEnd::Placed;
     RunEnd end = RunEnd::Placed;  // how the search ends at Go::End
 
@@ -537,6 +495,26 @@ private:
         return b.TimeCheck();
     }
     void place(int x, int p, int line) { b.placeAt(g, h, x, p, line); }
+    // Whether item x can take slot hh now, as fits answers: through the item's cells where the search has them.
+    bool fitsHere(int x) const {
+        const ItemCells& c = cells[x];
+        return lessons[x] > 0 && teacherAt[c.teacher] == 0 && teacherOpen[c.teacher] != 0 &&
+               itemDays[c.day + geo.CurDay] < itemDays[c.day] && freeRooms[c.type] > 0 &&
+               (c.room == 0 || (roomAt[c.room] == 0 && roomOpen[c.room] != 0));
+    }
+    [[gnu::noinline]] bool findCells(int hh) {
+        if (!b.leanWalk_ || b.itemCells_.empty()) return false;
+        fitSlot = hh;
+        cells = b.itemCells_.data();
+        lessons = d.Items.row(ItemLeft);
+        itemDays = d.ItemDay.row(0);
+        teacherAt = d.TeacherSlot.row(0) + hh;
+        teacherOpen = d.TeacherOpen.row(0) + hh;
+        freeRooms = d.TypeFreeRooms.row(0) + hh;
+        roomAt = d.RoomSlot.row(0) + hh;
+        roomOpen = d.RoomOpen.row(0) + hh;
+        return true;
+    }
     void remove(int line) { b.removeAt(g, h, line); }
 
     // The start of a position: the end of a day first looks for lessons that the days after it cannot take.
@@ -547,6 +525,7 @@ private:
         counts.startedOver = 1;
         counts.firstPass = counts.positions;
         b.restoreTables(start);
+        fitSlot = 0;
         b.orders_.assign(static_cast<size_t>(G + 1) * (S + 1) * (d.MaxGroupRows + 1), 0);
         b.orderMadeFrom_.assign(static_cast<size_t>(G + 1) * (S + 1), 0);
         b.pass_ = 2;
@@ -564,6 +543,7 @@ private:
         if (b.pass_ == 2 && counts.positions >= repairAt) {
             keepPosition();
             if (b.repairTurn(start, repairBudget, repaired)) return finish(repaired);
+            fitSlot = 0;
             repairAt = counts.positions + repairAfter;
             repairBudget *= 2;
         }
@@ -872,10 +852,12 @@ private:
     }
 
     // Places the first item that fits from choice k on (with its partner subgroup on line 1); none left steps back.
-    Go tryFrom() {
+    // Kept in the walk's loop, where the compiler on its own would call it and find the position's tables again.
+    [[gnu::always_inline]] Go tryFrom() {
         if (d.GroupOpen(g, h) == 0) return Go::Top;
         const int gg = g, hh = h, nn = n(gg);
         bool taken = false;
+        const bool lean = hh == fitSlot || findCells(hh);
         if (k <= nn + 1) {
             // The list position that choice k tries: the order stored for the position in the second pass, the weekly
             // rotation from the group's base in the first. Neither changes while the choices are tried. The rotation
@@ -889,7 +871,7 @@ private:
                     break;
                 }
                 const int x = list[p];
-                if (b.fits(x, hh)) {
+                if (lean ? fitsHere(x) : b.fits(x, hh)) {
                     place(x, p, 0);
                     taken = true;
                     if (const int q = d.Items(ItemSubgroup, x) == 1 ? b.partnerAt(gg, x, p, hh) : 0; q > 0)
@@ -964,6 +946,7 @@ void Builder::resetSearch() {
     makeLookTables();
     makeDayShortLists();
     makeRunPartners();
+    makeItemCells();
     fitting_.assign(d_.GroupCount + 1, 0);
     orderSlot_ = 0;
     strandSlot_ = 0;

@@ -850,6 +850,73 @@ TEST_F(Shapes, TheLookAheadKeptAtASlotAnswersAsTheLookAheadAskedAfresh) {
 }
 
 namespace {
+// The look-ahead kept, the walk trying each position's choices through the items' cells or asking fits of each.
+struct WalkCellsBuilder : LookAheadBuilder {
+    WalkCellsBuilder(planner::Host& host, bool lean) : LookAheadBuilder(host, true) { leanWalk_ = lean; }
+};
+}  // namespace
+
+// The walk finds what it asks of a choice (its lessons left, its teacher's slot and bans, its day's cap, a free room of
+// its type, its own classroom's slot and bans) through the item's cells, listed when the search starts and found at
+// each slot once, again after starting over and after the repair's turns; it takes the steps of the walk asking fits
+// of each choice: whole searches of several shapes (own classrooms with bans, a shared mandatory classroom, subgroups,
+// two weeks; the first pass starting over, the second pass from the start, and turns of the repair) take the same
+// orders, placements, counts and failure counters.
+TEST_F(Shapes, TheWalkTryingChoicesThroughTheItemsCellsTakesTheStepsOfFits) {
+    const struct Case {
+        Kind kind;
+        quint64 seed;
+        qint64 firstPass = -1;
+        qint64 repairAfter = -1;
+        bool ownRoomsBanned = false;
+        int sharedRoomGroups = 0;
+    } cases[] = {{Kind::FullWeeks, 1},
+                 {Kind::AllFull, 4, 0, 300},
+                 {Kind::OwnRooms, 5, 0, -1, true},
+                 {Kind::FullWeeks, 3, 0, -1, true},
+                 {Kind::CollegeFull, 1},
+                 {Kind::CollegeSubgroups, 1, 0},
+                 {Kind::TwoWeekSubgroups, 4, 0},
+                 {Kind::FullWeeks, 6, -1, -1, false, 8},
+                 {Kind::CollegeFull, 4, 0, 200, false, 8}};
+    qint64 startedOver = 0, repairSteps = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed) +
+                     (c.firstPass == 0 ? ", the second pass from the start" : "") +
+                     (c.ownRoomsBanned ? ", own classrooms banned" : "") +
+                     (c.sharedRoomGroups > 0 ? ", a shared classroom" : ""));
+        make(c.kind, c.seed, c.ownRoomsBanned, c.sharedRoomGroups);
+        std::vector<std::vector<int>> orders[2];
+        std::vector<double> tallies[2];
+        std::vector<int> cells[2];
+        for (const bool lean : {true, false}) {
+            RecordingHost host;
+            WalkCellsBuilder b(host, lean);
+            b.setFirstPassLimit(c.firstPass);
+            b.setRepairAfter(c.repairAfter);
+            b.Start();
+            ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
+            b.Availability();
+            ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
+            b.Search();
+            startedOver += lean ? b.counts().startedOver : 0;
+            repairSteps += lean ? b.counts().repairSteps : 0;
+            orders[lean] = std::move(b.orders);
+            tallies[lean] = b.tally();
+            cells[lean] = b.data().GroupSlot;
+        }
+        const auto [lean, asked] =
+            std::mismatch(orders[1].begin(), orders[1].end(), orders[0].begin(), orders[0].end());
+        EXPECT_TRUE(lean == orders[1].end() && asked == orders[0].end())
+            << "the orders part at turn " << lean - orders[1].begin() << " of " << orders[1].size();
+        EXPECT_EQ(tallies[1], tallies[0]);
+        EXPECT_TRUE(cells[1] == cells[0]) << "the placements part";
+    }
+    EXPECT_GT(startedOver, 0);
+    EXPECT_GT(repairSteps, 0);
+}
+
+namespace {
 // A clock that stands still, noting at each reading outside the repair's turns how many positions, placements and
 // steps back the search has made: the walk's readings, one for each of its time checks that asks the clock.
 struct StepsAtReadingHost : RecordingHost {
