@@ -64,6 +64,8 @@ struct StartedWithAssistant {
         settings::SaveSetting(QStringLiteral("User"), QStringLiteral("IsOurHelp"), QStringLiteral("1"));
         qApp->installEventFilter(&first);
         program.emplace(true);
+        // Under a real X server the window is painted once the server has shown it, which may be after the start.
+        if (program->main) static_cast<void>(QTest::qWaitFor([&] { return first.seen; }, 10000));
         qApp->removeEventFilter(&first);
     }
 };
