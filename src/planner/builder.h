@@ -151,6 +151,16 @@ protected:
     int itemsNumbered_ = -1;
     // Writes the numbering made so far; the line of a numbered key no longer in its table, else empty.
     QString writeNumbering();
+    // A reference book's rows as its numbering read them: each row's key and number as stored. Nothing but the
+    // preparation writes these numbers, and it writes them in the transaction that read them, so the writing finds
+    // the rows to change in what the numbering read instead of reading the book again. `read` is false for a book
+    // the numbering did not reach.
+    struct NumbersRead {
+        bool read = false;
+        QList<std::pair<QVariant, QVariant>> rows;
+    };
+    NumbersRead teachersRead_, groupsRead_, typesRead_, roomsRead_;
+    bool keepNumbersRead_ = true;  // false: the writing reads each book again (for a test to compare)
     QList<QVariantList> plannedFixes_;
     bool countRows();
     // The term workload's rows (hours in the term, not current-only) as the numbering and the counts read them, from
