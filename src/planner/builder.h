@@ -171,6 +171,10 @@ protected:
         int subgroup = 0;
     };
     std::vector<TermRow> termRows_;
+    // Whether a term workload row is linked into a stream (IDNN neither null nor 0): the stream rows are among the
+    // term workload's, so without one the stream rows' own reading finds nothing and is left out.
+    bool termStreamLinks_ = true;
+    bool streamsFromTermRows_ = true;  // false: the stream rows are read whatever the term rows hold (for a test)
     void readPeriod();
     bool readItems();
     // The availability step's reading of the project's lessons (availability.cpp).

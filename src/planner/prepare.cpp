@@ -183,10 +183,12 @@ bool Builder::numberEntities() {
 
     // The term workload in one pass: the teachers, groups and classroom types it uses, and the rows the counts read.
     termRows_.clear();
+    termStreamLinks_ = false;
     QSet<qint32> usedP, usedG, usedT;
     {
         auto rs = DB->OpenRecordset(
-            QStringLiteral("SELECT SPNAGR.IDP, SPNAGR.IDG, SPNAGR.IDT, SPNAGR.PRAKT, SPNAGR.IDGG From SPNAGR WHERE ") +
+            QStringLiteral(
+                "SELECT SPNAGR.IDP, SPNAGR.IDG, SPNAGR.IDT, SPNAGR.PRAKT, SPNAGR.IDGG, SPNAGR.IDNN From SPNAGR WHERE ") +
                 kTermWorkload + u';',
             dao::dbOpenSnapshot);
         const auto use = [](QSet<qint32>& set, const QVariant& key) {
@@ -201,6 +203,7 @@ bool Builder::numberEntities() {
             const QVariant prakt = rs->value(3), sub = rs->value(4);
             r.item = !prakt.isNull() && num(prakt) == 0 && !sub.isNull();
             r.subgroup = r.item ? static_cast<int>(num(sub)) : 0;
+            if (const QVariant link = rs->value(5); !link.isNull() && num(link) != 0) termStreamLinks_ = true;
             termRows_.push_back(std::move(r));
         }
     }
@@ -401,6 +404,7 @@ bool Builder::readItems() {
 void Builder::countStreamRows(const QHash<qint32, int>& groups) {
     streamRows_ = streamLessons_ = 0;
     streamNamed_.clear();
+    if (streamsFromTermRows_ && !termStreamLinks_) return;
     // Completing keeps the project's lessons: a stream row lacks only what the project does not hold. Composing
     // removes the scope's lessons, stream lessons among them, so such a row then lacks all of its lessons.
     QHash<qint32, int> present;

@@ -554,3 +554,51 @@ TEST_F(Prepare, NumberingWritesFromWhatItsReadingFoundAsFromTheBooksThemselves) 
         EXPECT_EQ(ok[true][1], ok[false][1]);
     }
 }
+
+namespace {
+// A builder that reads the stream rows whatever the term workload's rows hold (`fromTermRows` false) or only when one
+// of them is linked into a stream (true), and tells what it counted.
+struct StreamsBuilder : Builder {
+    StreamsBuilder(int doSost, planner::Host& host, bool fromTermRows) : Builder(doSost, 1, {}, host) {
+        streamsFromTermRows_ = fromTermRows;
+    }
+    QStringList counted() const {
+        return QStringList{QString::number(streamRows_), QString::number(streamLessons_)} + streamNamed_;
+    }
+};
+}  // namespace
+
+// The stream rows are counted and named alike whether their reading is left out for a term workload with no row
+// linked into a stream or made every time: with no stream, with a stream of term rows (composing, and completing
+// with one of its lessons on the board), and with linked rows outside the term beside an unlinked term row.
+TEST_F(Prepare, StreamRowsAreCountedAlikeWhenTheirReadingFollowsTheTermRows) {
+    struct Case {
+        const char* name;
+        int doSost;
+        bool inTerm;   // the stream's rows have hours in the term
+        bool onBoard;  // one stream lesson is on the board
+        bool linked = true;
+    };
+    for (const Case& c : {Case{"no stream", 0, true, false, false}, Case{"a stream composed", 0, true, false},
+                          Case{"a stream completed", 1, true, true}, Case{"a stream outside the term", 0, false, false}}) {
+        SCOPED_TRACE(c.name);
+        QStringList counted[2];
+        for (const bool fromTermRows : {false, true}) {
+            resetData();
+            basics();
+            const int petrov = teacher("Петров П.П."), physics = subject("Физика"), is2 = group("ИС-2");
+            item(ivanov, is1, lecture, math, 6);
+            const int s1 = item(petrov, is1, lecture, physics, 4), s2 = item(petrov, is2, lecture, physics, 3);
+            if (c.linked) DB->Execute("UPDATE SPNAGR SET IDNN=? WHERE IDN=? OR IDN=?", {s1, s1, s2});
+            if (!c.inTerm) DB->Execute("UPDATE SPNAGR SET CHSEM=0 WHERE IDN=? OR IDN=?", {s1, s2});
+            if (c.onBoard) lesson(cycleDate(1, 1), 4, petrov, is1, r101, s1, false);
+            StreamsBuilder b(c.doSost, host, fromTermRows);
+            ASSERT_TRUE(prepare(b)) << host.lines.join('\n').toStdString();
+            counted[fromTermRows] = b.counted();
+        }
+        EXPECT_EQ(counted[true], counted[false]);
+        if (c.linked && c.inTerm) {
+            EXPECT_EQ(counted[false].value(0), QStringLiteral("2"));
+        }
+    }
+}
