@@ -382,7 +382,8 @@ bool Builder::readItems() {
         const int sub = whole(v(IDGG));
         d_.Items(ItemSubgroup, i) = sub;
         if (d_.GroupInScope[g]) {
-            const int c = whole(v(CH));
+            const QVariant stored = v(CH);
+            const int c = whole(stored);
             if (c > geo_.CycleSlots)
                 return refuse(ofTeacher + name(ListTeachers, idp) + QStringLiteral(" в группе ") +
                               name(ListGroups, idg) + QStringLiteral(" по дисциплине ") + name(ListSubjects, v(IDD)) +
@@ -394,7 +395,7 @@ bool Builder::readItems() {
             addCapped(d_.TypeDemand[t], c, 32767);
             if (sub == 0 || sub == 1) addCapped(d_.GroupDemand[g], c, 255);
             // The planned lessons as the run counts them: the file keeps them, but for a value it holds otherwise.
-            if (const QVariant stored = v(CH); stored.isNull() || num(stored) != c) plannedFixes_ << QVariantList{idn, c};
+            if (stored.isNull() || num(stored) != c) plannedFixes_ << QVariantList{idn, c};
         }
         itemsNumbered_ = i;
     }
