@@ -151,6 +151,16 @@ protected:
     int itemsNumbered_ = -1;
     // Writes the numbering made so far; the line of a numbered key no longer in its table, else empty.
     QString writeNumbering();
+    // A reference book's rows as its numbering read them: each row's key and number as stored. Nothing but the
+    // preparation writes these numbers, and it writes them in the transaction that read them, so the writing finds
+    // the rows to change in what the numbering read instead of reading the book again. `read` is false for a book
+    // the numbering did not reach.
+    struct NumbersRead {
+        bool read = false;
+        QList<std::pair<QVariant, QVariant>> rows;
+    };
+    NumbersRead teachersRead_, groupsRead_, typesRead_, roomsRead_;
+    bool keepNumbersRead_ = true;  // false: the writing reads each book again (for a test to compare)
     QList<QVariantList> plannedFixes_;
     bool countRows();
     // The term workload's rows (hours in the term, not current-only) as the numbering and the counts read them, from
@@ -161,6 +171,10 @@ protected:
         int subgroup = 0;
     };
     std::vector<TermRow> termRows_;
+    // Whether a term workload row is linked into a stream (IDNN neither null nor 0): the stream rows are among the
+    // term workload's, so without one the stream rows' own reading finds nothing and is left out.
+    bool termStreamLinks_ = true;
+    bool streamsFromTermRows_ = true;  // false: the stream rows are read whatever the term rows hold (for a test)
     void readPeriod();
     bool readItems();
     // The availability step's reading of the project's lessons (availability.cpp).

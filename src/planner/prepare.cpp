@@ -31,15 +31,20 @@ void addCapped(int& sum, int c, int limit) { sum = std::min(sum + c, limit); }
 // The term workload: rows with hours in the term that are not current-only.
 const QString kTermWorkload = QStringLiteral("(((SPNAGR.CHSEM)>0) AND ((SPNAGR.Po_Zam)=False))");
 
+using NumberRows = QList<std::pair<QVariant, QVariant>>;
+
 // Numbers 1, 2, ... in memory the rows the query returns (a reference book in key order) whose key the term
-// workload uses (`used`): `keys` receives their keys, `row` keeps what the run needs of each. False, with its line
+// workload uses (`used`): `keys` receives their keys, `row` keeps what the run needs of each, and `numbers` every
+// row's key and the number it holds (column `numberColumn`), for the numbering's writing. False, with its line
 // written, when there is none.
-bool numberRows(const QString& select, const QSet<qint32>& used, const std::function<bool(const QString&)>& refuse,
-                const QString& emptyLine, const std::function<void(dao::Recordset&)>& row, std::vector<qint32>& keys) {
+bool numberRows(const QString& select, int numberColumn, const QSet<qint32>& used,
+                const std::function<bool(const QString&)>& refuse, const QString& emptyLine,
+                const std::function<void(dao::Recordset&)>& row, std::vector<qint32>& keys, NumberRows& numbers) {
     keys.assign(1, 0);
     auto rs = DB->OpenRecordset(select, dao::dbOpenSnapshot);
     for (; !rs->Eof(); rs->MoveNext()) {
         const QVariant key = rs->value(0);
+        numbers.push_back({key, rs->value(numberColumn)});
         if (key.isNull() || !used.contains(static_cast<qint32>(num(key)))) continue;
         keys.push_back(static_cast<qint32>(num(key)));
         row(*rs);
@@ -51,22 +56,27 @@ bool numberRows(const QString& select, const QSet<qint32>& used, const std::func
 // Gives the rows of `table` whose key is keys[n] (n = 1 .. count) the number n in `column`, and every other row 0,
 // writing only the rows that hold another value or none: a run after a run mostly finds its numbers in place, and a
 // reset to 0 before the numbers would write every numbered row twice. Nothing when the numbering was not reached
-// (`keys` empty). False when a numbered key is not in the table, or its row was not written.
+// (`keys` empty). The table's keys and numbers are those of `read` when given (as the numbering read them), else
+// read here. False when a numbered key is not in the table, or its row was not written.
 bool writeNumbers(const QString& table, const QString& key, const QString& column, const std::vector<qint32>& keys,
-                  size_t count) {
+                  size_t count, const NumberRows* read = nullptr) {
     if (keys.empty()) return true;
     QHash<qint32, int> wanted;
     wanted.reserve(static_cast<qsizetype>(count));
     for (size_t n = 1; n <= count && n < keys.size(); ++n) wanted.insert(keys[n], static_cast<int>(n));
     QList<QVariantList> changed;
     qsizetype found = 0;
-    auto rs = DB->OpenRecordset(QStringLiteral("SELECT [%1], [%2] FROM [%3];").arg(key, column, table),
-                                dao::dbOpenSnapshot);
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const QVariant k = rs->value(0), have = rs->value(1);
+    const auto see = [&](const QVariant& k, const QVariant& have) {
         const int n = wanted.value(static_cast<qint32>(num(k)), 0);
         if (n > 0) ++found;
         if (have.isNull() || num(have) != n) changed << QVariantList{k, n};
+    };
+    if (read) {
+        for (const auto& [k, have] : *read) see(k, have);
+    } else {
+        auto rs = DB->OpenRecordset(QStringLiteral("SELECT [%1], [%2] FROM [%3];").arg(key, column, table),
+                                    dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) see(rs->value(0), rs->value(1));
     }
     if (changed.isEmpty()) return found == wanted.size();
     dao::UpdateRows(*DB, table, key, {column}, changed);
@@ -86,6 +96,7 @@ bool Builder::ReadWorkload() {
     try {
         itemsNumbered_ = -1;
         plannedFixes_.clear();
+        for (NumbersRead* r : {&teachersRead_, &groupsRead_, &typesRead_, &roomsRead_}) *r = {};
         const bool ok = numberEntities() && countRows() && (readPeriod(), readItems());
         // A refusal of the data keeps what was numbered before the fault, rows before the faulty one included.
         if (!ok) writeNumbering();
@@ -122,16 +133,18 @@ QString Builder::writeNumbering() {
     // Nothing but the numbers' reads and bulk writes happen here: one switch of the checks serves them all.
     const dao::BulkChecksOff checks(*DB, {QStringLiteral("SPPREP"), QStringLiteral("SPGRUP"), QStringLiteral("SPAUD"),
                                           QStringLiteral("SPKAUD"), QStringLiteral("SPNAGR")});
+    const auto kept = [this](const NumbersRead& r) { return keepNumbersRead_ && r.read ? &r.rows : nullptr; };
     if (!writeNumbers(QStringLiteral("SPPREP"), QStringLiteral("IDP"), QStringLiteral("IP"), d_.TeacherIDP,
-                      d_.TeacherIDP.size()))
+                      d_.TeacherIDP.size(), kept(teachersRead_)))
         return QStringLiteral("Ошибка в поиске ") + Term(QStringLiteral("преподавателя")) + u'.';
     if (!writeNumbers(QStringLiteral("SPGRUP"), QStringLiteral("IDG"), QStringLiteral("IG"), d_.GroupIDG,
-                      d_.GroupIDG.size()))
+                      d_.GroupIDG.size(), kept(groupsRead_)))
         return QStringLiteral("Ошибка в поиске ") + Term(QStringLiteral("группы")) + QStringLiteral(" в справочнике.");
     if (!writeNumbers(QStringLiteral("SPAUD"), QStringLiteral("IDT"), QStringLiteral("IT"), d_.TypeIDT,
-                      d_.TypeIDT.size()))
+                      d_.TypeIDT.size(), kept(typesRead_)))
         return QStringLiteral("Ошибка в поиске типа аудитории.");
-    writeNumbers(QStringLiteral("SPKAUD"), QStringLiteral("IDA"), QStringLiteral("IA"), d_.RoomIDA, d_.RoomIDA.size());
+    writeNumbers(QStringLiteral("SPKAUD"), QStringLiteral("IDA"), QStringLiteral("IA"), d_.RoomIDA, d_.RoomIDA.size(),
+                 kept(roomsRead_));
     if (itemsNumbered_ >= 0)
         writeNumbers(QStringLiteral("SPNAGR"), QStringLiteral("IDN"), QStringLiteral("IN"), d_.ItemIDN,
                      static_cast<size_t>(itemsNumbered_));
@@ -170,10 +183,12 @@ bool Builder::numberEntities() {
 
     // The term workload in one pass: the teachers, groups and classroom types it uses, and the rows the counts read.
     termRows_.clear();
+    termStreamLinks_ = false;
     QSet<qint32> usedP, usedG, usedT;
     {
         auto rs = DB->OpenRecordset(
-            QStringLiteral("SELECT SPNAGR.IDP, SPNAGR.IDG, SPNAGR.IDT, SPNAGR.PRAKT, SPNAGR.IDGG From SPNAGR WHERE ") +
+            QStringLiteral(
+                "SELECT SPNAGR.IDP, SPNAGR.IDG, SPNAGR.IDT, SPNAGR.PRAKT, SPNAGR.IDGG, SPNAGR.IDNN From SPNAGR WHERE ") +
                 kTermWorkload + u';',
             dao::dbOpenSnapshot);
         const auto use = [](QSet<qint32>& set, const QVariant& key) {
@@ -188,17 +203,19 @@ bool Builder::numberEntities() {
             const QVariant prakt = rs->value(3), sub = rs->value(4);
             r.item = !prakt.isNull() && num(prakt) == 0 && !sub.isNull();
             r.subgroup = r.item ? static_cast<int>(num(sub)) : 0;
+            if (const QVariant link = rs->value(5); !link.isNull() && num(link) != 0) termStreamLinks_ = true;
             termRows_.push_back(std::move(r));
         }
     }
 
     if (!numberRows(
-            QStringLiteral("SELECT SPPREP.IDP FROM SPPREP ORDER BY SPPREP.IDP;"), usedP,
+            QStringLiteral("SELECT SPPREP.IDP, SPPREP.IP FROM SPPREP ORDER BY SPPREP.IDP;"), 1, usedP,
             stop,
             QStringLiteral("Не заполнен справочник ") + Term(QStringLiteral("преподавателей")) +
                 QStringLiteral(" или нагрузки."),
-            nothing, d_.TeacherIDP))
+            nothing, d_.TeacherIDP, teachersRead_.rows))
         return false;
+    teachersRead_.read = true;
     d_.TeacherCount = static_cast<int>(d_.TeacherIDP.size()) - 1;
 
     d_.GroupIDO.assign(1, 0);
@@ -211,33 +228,39 @@ bool Builder::numberEntities() {
         d_.GroupInScope.push_back(scope_.covers(idg, ido));
     };
     if (!numberRows(
-            QStringLiteral("SELECT SPGRUP.IDG, SPGRUP.IDO, SPGRUP.kolStud FROM SPGRUP ORDER BY SPGRUP.IDG;"), usedG,
-            stop,
+            QStringLiteral("SELECT SPGRUP.IDG, SPGRUP.IDO, SPGRUP.kolStud, SPGRUP.IG FROM SPGRUP ORDER BY SPGRUP.IDG;"),
+            3, usedG, stop,
             QStringLiteral("Не заполнен справочник ") + Term(QStringLiteral("групп")) +
                 QStringLiteral(" или нагрузки."),
-            group, d_.GroupIDG))
+            group, d_.GroupIDG, groupsRead_.rows))
         return false;
+    groupsRead_.read = true;
     d_.GroupCount = static_cast<int>(d_.GroupIDG.size()) - 1;
 
-    if (!numberRows(QStringLiteral("SELECT SPAUD.IDT FROM SPAUD ORDER BY SPAUD.IDT;"), usedT, stop, QStringLiteral("Не заполнен справочник типов аудиторий или нагрузки."), nothing, d_.TypeIDT))
+    if (!numberRows(QStringLiteral("SELECT SPAUD.IDT, SPAUD.IT FROM SPAUD ORDER BY SPAUD.IDT;"), 1, usedT, stop,
+                    QStringLiteral("Не заполнен справочник типов аудиторий или нагрузки."), nothing, d_.TypeIDT,
+                    typesRead_.rows))
         return false;
+    typesRead_.read = true;
     d_.TypeCount = static_cast<int>(d_.TypeIDT.size()) - 1;
 
     // Classrooms of a type the workload uses, in key order; the others keep 0.
     d_.RoomIDA.assign(1, 0);
     auto rooms =
-        DB->OpenRecordset(QStringLiteral("SELECT IDA, IDT, KOL FROM SPKAUD ORDER BY IDA;"), dao::dbOpenSnapshot);
+        DB->OpenRecordset(QStringLiteral("SELECT IDA, IDT, KOL, IA FROM SPKAUD ORDER BY IDA;"), dao::dbOpenSnapshot);
     if (rooms->Eof()) return refuse(QStringLiteral("Не заполнен справочник аудиторий."));
     const QHash<qint32, int> types = denseOf(d_.TypeIDT);
     d_.RoomType.assign(1, 0);
     d_.RoomSeats.assign(1, 0);
     for (; !rooms->Eof(); rooms->MoveNext()) {
+        roomsRead_.rows.push_back({rooms->value(0), rooms->value(3)});
         const int t = types.value(static_cast<qint32>(num(rooms->value(1))), 0);
         if (t == 0 || rooms->value(1).isNull()) continue;
         d_.RoomIDA.push_back(static_cast<qint32>(num(rooms->value(0))));
         d_.RoomType.push_back(t);
         d_.RoomSeats.push_back(whole(rooms->value(2)));
     }
+    roomsRead_.read = true;
     d_.RoomCount = static_cast<int>(d_.RoomIDA.size()) - 1;
     if (d_.RoomCount == 0) return refuse(QStringLiteral("Не заполнен справочник аудиторий или нагрузки."));
     return true;
@@ -359,7 +382,8 @@ bool Builder::readItems() {
         const int sub = whole(v(IDGG));
         d_.Items(ItemSubgroup, i) = sub;
         if (d_.GroupInScope[g]) {
-            const int c = whole(v(CH));
+            const QVariant stored = v(CH);
+            const int c = whole(stored);
             if (c > geo_.CycleSlots)
                 return refuse(ofTeacher + name(ListTeachers, idp) + QStringLiteral(" в группе ") +
                               name(ListGroups, idg) + QStringLiteral(" по дисциплине ") + name(ListSubjects, v(IDD)) +
@@ -371,7 +395,7 @@ bool Builder::readItems() {
             addCapped(d_.TypeDemand[t], c, 32767);
             if (sub == 0 || sub == 1) addCapped(d_.GroupDemand[g], c, 255);
             // The planned lessons as the run counts them: the file keeps them, but for a value it holds otherwise.
-            if (const QVariant stored = v(CH); stored.isNull() || num(stored) != c) plannedFixes_ << QVariantList{idn, c};
+            if (stored.isNull() || num(stored) != c) plannedFixes_ << QVariantList{idn, c};
         }
         itemsNumbered_ = i;
     }
@@ -381,6 +405,7 @@ bool Builder::readItems() {
 void Builder::countStreamRows(const QHash<qint32, int>& groups) {
     streamRows_ = streamLessons_ = 0;
     streamNamed_.clear();
+    if (streamsFromTermRows_ && !termStreamLinks_) return;
     // Completing keeps the project's lessons: a stream row lacks only what the project does not hold. Composing
     // removes the scope's lessons, stream lessons among them, so such a row then lacks all of its lessons.
     QHash<qint32, int> present;

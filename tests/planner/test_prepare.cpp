@@ -469,3 +469,136 @@ TEST_F(Prepare, SubjectKeyBeyondSixteenBitsFits) {
     EXPECT_EQ(b.data().Items(planner::ItemSubject, 1), 40000);
     EXPECT_EQ(b.data().Items(planner::ItemLeft, 1), 12);
 }
+
+namespace {
+// A builder whose numbering's writing reads each reference book again (`keep` false) or works from the rows the
+// numbering read (true).
+struct NumbersReadBuilder : Builder {
+    NumbersReadBuilder(planner::Host& host, bool keep) : Builder(0, 1, {}, host) { keepNumbersRead_ = keep; }
+};
+}  // namespace
+
+// The numbering's writing works from the keys and numbers the numbering read in each reference book: it writes the
+// same numbers, and refuses the same runs, as a writing that reads every book again, whatever numbers the books held
+// before (none, stale, null, already in place), with rows of no used key among them, on a refusal of the data after
+// the books, and when one builder prepares twice with numbers changed in between.
+TEST_F(Prepare, NumberingWritesFromWhatItsReadingFoundAsFromTheBooksThemselves) {
+    struct Case {
+        const char* name;
+        std::function<void(Prepare&)> spoil;  // after the institution is made
+        bool twice;                           // the builder prepares again after `spoil` runs once more
+    };
+    const auto setAll = [](const char* value) {
+        return [value](Prepare&) {
+            for (const char* col : {"SPPREP SET IP", "SPGRUP SET IG", "SPAUD SET IT", "SPKAUD SET IA"})
+                DB->Execute(QStringLiteral("UPDATE %1 = %2;").arg(QString::fromLatin1(col), QString::fromLatin1(value)));
+        };
+    };
+    const std::vector<Case> cases = {
+        {"fresh books", [](Prepare&) {}, false},
+        {"stale numbers", setAll("7"), false},
+        {"null numbers", setAll("Null"), false},
+        {"numbers in place", [](Prepare&) {}, true},
+        {"stale numbers between two preparations", setAll("3"), true},
+        {"faulty row after the books",
+         [setAll](Prepare& t) {
+             setAll("5")(t);
+             t.item(t.ivanov, 999, t.lecture, t.math, 4);
+         },
+         false},
+        {"no classroom", [](Prepare&) { DB->Execute("DELETE FROM SPKAUD;"); }, false},
+    };
+    // Each book's numbers in key order (the keys themselves grow from case to case).
+    const auto numbers = [] {
+        QStringList out;
+        for (const char* q : {"SELECT IDP, IP FROM SPPREP ORDER BY IDP", "SELECT IDG, IG FROM SPGRUP ORDER BY IDG",
+                              "SELECT IDT, IT FROM SPAUD ORDER BY IDT", "SELECT IDA, IA FROM SPKAUD ORDER BY IDA",
+                              "SELECT IDN, [IN] FROM SPNAGR ORDER BY IDN"}) {
+            auto rs = DB->OpenRecordset(QString::fromLatin1(q), dao::dbOpenSnapshot);
+            for (; !rs->Eof(); rs->MoveNext())
+                out << (rs->value(1).isNull() ? QStringLiteral("null") : rs->value(1).toString());
+            out << QStringLiteral("|");
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList seen[2], lines[2];
+        bool ok[2][2] = {};
+        for (const bool keep : {false, true}) {
+            resetData();
+            basics();
+            // A teacher, group, type and classroom the workload does not use, and a second of each that it does.
+            teacher("Сидоров С.С.");
+            group("ИС-9");
+            const int unused = type("Спортзал");
+            room(unused, "Зал");
+            const int petrov = teacher("Петров П.П."), is2 = group("ИС-2"), lab = type("Лаборатория");
+            const int r202 = room(lab, "202", 15);
+            item(ivanov, is1, lecture, math, 6);
+            item(petrov, is2, lab, math, 4, 1, r202);
+            c.spoil(*this);
+            host.lines.clear();
+            NumbersReadBuilder b(host, keep);
+            ok[keep][0] = prepare(b);
+            if (c.twice) {
+                c.spoil(*this);
+                ok[keep][1] = prepare(b);
+            }
+            seen[keep] = numbers();
+            lines[keep] = host.lines;
+        }
+        EXPECT_EQ(seen[true], seen[false]);
+        EXPECT_EQ(lines[true], lines[false]);
+        EXPECT_EQ(ok[true][0], ok[false][0]);
+        EXPECT_EQ(ok[true][1], ok[false][1]);
+    }
+}
+
+namespace {
+// A builder that reads the stream rows whatever the term workload's rows hold (`fromTermRows` false) or only when one
+// of them is linked into a stream (true), and tells what it counted.
+struct StreamsBuilder : Builder {
+    StreamsBuilder(int doSost, planner::Host& host, bool fromTermRows) : Builder(doSost, 1, {}, host) {
+        streamsFromTermRows_ = fromTermRows;
+    }
+    QStringList counted() const {
+        return QStringList{QString::number(streamRows_), QString::number(streamLessons_)} + streamNamed_;
+    }
+};
+}  // namespace
+
+// The stream rows are counted and named alike whether their reading is left out for a term workload with no row
+// linked into a stream or made every time: with no stream, with a stream of term rows (composing, and completing
+// with one of its lessons on the board), and with linked rows outside the term beside an unlinked term row.
+TEST_F(Prepare, StreamRowsAreCountedAlikeWhenTheirReadingFollowsTheTermRows) {
+    struct Case {
+        const char* name;
+        int doSost;
+        bool inTerm;   // the stream's rows have hours in the term
+        bool onBoard;  // one stream lesson is on the board
+        bool linked = true;
+    };
+    for (const Case& c : {Case{"no stream", 0, true, false, false}, Case{"a stream composed", 0, true, false},
+                          Case{"a stream completed", 1, true, true}, Case{"a stream outside the term", 0, false, false}}) {
+        SCOPED_TRACE(c.name);
+        QStringList counted[2];
+        for (const bool fromTermRows : {false, true}) {
+            resetData();
+            basics();
+            const int petrov = teacher("Петров П.П."), physics = subject("Физика"), is2 = group("ИС-2");
+            item(ivanov, is1, lecture, math, 6);
+            const int s1 = item(petrov, is1, lecture, physics, 4), s2 = item(petrov, is2, lecture, physics, 3);
+            if (c.linked) DB->Execute("UPDATE SPNAGR SET IDNN=? WHERE IDN=? OR IDN=?", {s1, s1, s2});
+            if (!c.inTerm) DB->Execute("UPDATE SPNAGR SET CHSEM=0 WHERE IDN=? OR IDN=?", {s1, s2});
+            if (c.onBoard) lesson(cycleDate(1, 1), 4, petrov, is1, r101, s1, false);
+            StreamsBuilder b(c.doSost, host, fromTermRows);
+            ASSERT_TRUE(prepare(b)) << host.lines.join('\n').toStdString();
+            counted[fromTermRows] = b.counted();
+        }
+        EXPECT_EQ(counted[true], counted[false]);
+        if (c.linked && c.inTerm) {
+            EXPECT_EQ(counted[false].value(0), QStringLiteral("2"));
+        }
+    }
+}
