@@ -223,6 +223,15 @@ int CatalogSchema::columnType(const QString& table, const QString& column) const
     return i < 0 ? 0 : t->columns[i].type;
 }
 
+std::vector<std::pair<QString, int>> CatalogSchema::typedColumns(const QString& table) const {
+    std::vector<std::pair<QString, int>> out;
+    if (const TableInfo* t = d_->catalog.table(table)) {
+        out.reserve(static_cast<size_t>(t->columns.size()));
+        for (const auto& c : t->columns) out.emplace_back(c.name, c.type);
+    }
+    return out;
+}
+
 std::optional<QString> CatalogSchema::storedQuery(const QString& name) const {
     if (const QueryDef* q = d_->catalog.query(name)) return q->SQL;
     return std::nullopt;

@@ -129,6 +129,7 @@ public:
     explicit CatalogSchema(DatabaseImpl* d) : d_(d) {}
     QStringList columns(const QString& table) const override;
     int columnType(const QString& table, const QString& column) const override;
+    std::vector<std::pair<QString, int>> typedColumns(const QString& table) const override;
     std::optional<QString> storedQuery(const QString& name) const override;
     QList<QVariant> firstColumn(const QString& sqliteSql, const QList<QVariant>& params) const override;
 

@@ -389,16 +389,17 @@ private:
             case TableRef::Table: {
                 Source s;
                 s.refName = t.alias.isEmpty() ? t.name : t.alias;
-                const QStringList cols = schema_.columns(t.name);
-                if (!cols.isEmpty()) {
+                const std::vector<std::pair<QString, int>> cols = schema_.typedColumns(t.name);
+                if (!cols.empty()) {
                     s.isTable = true;
                     s.table = t.name;
-                    for (const auto& c : cols) {
+                    s.cols.reserve(cols.size());
+                    for (const auto& [c, type] : cols) {
                         OutCol o;
                         o.name = c;
                         o.origTable = s.refName;
                         o.column = c;
-                        o.type = schema_.columnType(t.name, c);
+                        o.type = type;
                         s.cols.push_back(o);
                     }
                     s.fromSql = qid(t.name);
@@ -1127,6 +1128,12 @@ private:
 };
 
 }  // namespace
+
+std::vector<std::pair<QString, int>> SchemaInfo::typedColumns(const QString& table) const {
+    std::vector<std::pair<QString, int>> out;
+    for (const QString& c : columns(table)) out.emplace_back(c, columnType(table, c));
+    return out;
+}
 
 Translation translate(const QString& jetSql, const SchemaInfo& schema) {
     ast::Statement st = ast::parse(jetSql);

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <utility>
+#include <vector>
 struct sqlite3;
 
 namespace jetsql {
@@ -17,6 +19,9 @@ public:
     // The Jet type code of a column (1 Boolean, 2 Byte, 3 Integer, 4 Long, 6 Single, 7 Double, 8 Date,
     // 10 Text, 12 Memo), or 0 when unknown.
     virtual int columnType(const QString& table, const QString& column) const = 0;
+    // The columns of a table in their order with their type codes, as columns() and columnType() give them; empty when
+    // there is no such table. A schema that finds a table once for all its columns says so here.
+    virtual std::vector<std::pair<QString, int>> typedColumns(const QString& table) const;
     // The Jet SQL of a stored query (QueryDef) by name, case-insensitively, or nullopt.
     virtual std::optional<QString> storedQuery(const QString& name) const = 0;
     // Runs an already translated (SQLite) SELECT with positional parameters and returns the values of its
