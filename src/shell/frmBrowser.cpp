@@ -15,6 +15,7 @@
 #include <QStyleOptionButton>
 #include <QTextBrowser>
 #include <functional>
+#include <optional>
 
 #include "data/globals.h"
 #include "data/openers.h"
@@ -24,6 +25,7 @@
 #include "platform/shell/shell.h"
 #include "platform/ui/afterpaint.h"
 #include "platform/ui/ui.h"
+#include "frametitles.h"
 #include "shellhooks.h"
 #include "startup.h"
 
@@ -151,14 +153,13 @@ frmBrowser* frmBrowser::Open(QMdiArea* area) {
     }
     auto* w = new frmBrowser;
     w->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* sub = nullptr;
+    // The frame takes the window's title once it is placed and shown.
+    std::optional<FramesUntitled> untitled;
     if (area) {
-        sub = new QMdiSubWindow;
+        auto* sub = new QMdiSubWindow;
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWidget(w);
-        // The frame takes its title once it is placed and shown: with a title, each size and place change has the
-        // title bar shape the title's letters again for every edge it measures.
-        sub->setWindowTitle(QString());
+        untitled.emplace(QList<QMdiSubWindow*>{sub});
         area->addSubWindow(sub);
     }
     if (!w->Form_Load()) {
@@ -171,7 +172,6 @@ frmBrowser* frmBrowser::Open(QMdiArea* area) {
     else
         w->frame()->show();
     w->show();
-    if (sub && sub->windowTitle().isEmpty()) sub->setWindowTitle(w->windowTitle());
     return w;
 }
 

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -32,10 +31,9 @@
 #include <QToolBar>
 
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include "childwindow.h"
+#include "frametitles.h"
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/lognote.h"
@@ -158,31 +156,6 @@ void giveWholeWidth(QMdiArea* MDIArea) {
     }
 }
 
-// The frames' titles stand aside while the start settles the child windows' places and states, and come back before
-// anything is painted: with a title, each size, place or state change of a frame, and each layout it is asked for,
-// has its title bar shape the title's letters again for every edge it measures, which cost the main window's first
-// showing a twentieth of its time. A title a window takes meanwhile comes through to its frame as always.
-class FramesUntitled {
-public:
-    explicit FramesUntitled(QMdiArea* area) {
-        for (QMdiSubWindow* sub : area->subWindowList()) {
-            const QString title = sub->windowTitle();
-            if (title.isEmpty()) continue;
-            kept_.push_back({sub, title});
-            sub->setWindowTitle(QString());
-        }
-    }
-    ~FramesUntitled() {
-        for (const auto& [sub, title] : kept_)
-            if (sub && sub->windowTitle().isEmpty()) sub->setWindowTitle(title);
-    }
-    FramesUntitled(const FramesUntitled&) = delete;
-    FramesUntitled& operator=(const FramesUntitled&) = delete;
-
-private:
-    std::vector<std::pair<QPointer<QMdiSubWindow>, QString>> kept_;
-};
-
 // A control the user types text into. A read-only line field counts too: the user in it takes it for a text field,
 // and the undo keys there must not take back a lesson change out of sight (the field itself does nothing with them).
 bool isTextField(const QObject* o) {
@@ -296,9 +269,6 @@ void frmMain::Prebuild() {
         store->beginPaint(all);
         frame->render(store->paintDevice(), QPoint(), QRegion(all));
         store->endPaint();
-    } else {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        frame->render(&image);
     }
 }
 
@@ -425,7 +395,7 @@ void frmMain::Form_Load() {
     });
     SkipOnError([&] { SetStatusText(QStringLiteral("Готово")); });
     std::optional<FramesUntitled> untitled;
-    SkipOnError([&] { untitled.emplace(MDIArea); });
+    SkipOnError([&] { untitled.emplace(MDIArea->subWindowList()); });
     SkipOnError([&] {
         if (IntSetting(kUser, QStringLiteral("IsOurHelp"), 0, -32768, 32767) == 1) {
             mnuWindowTileVertical_Click();
@@ -645,10 +615,9 @@ QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
     want = want.expandedTo(window->minimumSizeHint());
     auto* sub = new ChildFrame(want);
     sub->setWidget(window);
-    // The frame takes its title once it is placed: with a title, each of the many size and place changes below has
-    // the title bar shape the title's letters again for every edge it measures, which cost the first board's
-    // showing a tenth of the start. A title the window takes meanwhile still comes through.
-    sub->setWindowTitle(QString());
+    // The frame takes the window's title once it is placed.
+    sub->setWindowTitle(window->windowTitle());
+    const FramesUntitled untitled({sub});
     MDIArea->addSubWindow(sub);
     sub->setProperty(kHandOver, handOverValues());
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -673,7 +642,6 @@ QMdiSubWindow* frmMain::showChild(ChildWindow* window) {
     sub->resize(want + frame);
     keepInside(sub);
     activate(sub, wasMaximized);
-    sub->setWindowTitle(window->windowTitle());
     return sub;
 }
 
