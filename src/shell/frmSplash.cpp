@@ -2,6 +2,10 @@
 // startup.cpp.
 #include "frmSplash.h"
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFrame>
@@ -14,6 +18,8 @@
 
 namespace {
 int g_delay = 1000;
+// How much earlier than its time the timer wakes the window.
+constexpr int kWakeEarlyMs = 3;
 }
 
 int frmSplash::delay() { return g_delay; }
@@ -26,11 +32,12 @@ frmSplash::frmSplash(QWidget* parent)
     // step.
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
-    // One second exactly: a coarse timer may fire a twentieth of its interval late.
+    // One second exactly: a coarse timer may fire a twentieth of its interval late, and even a precise one wakes the
+    // event loop a millisecond or two after its time. So it wakes a little early and the window waits out the rest.
     Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(g_delay);
-    connect(Timer1, &QTimer::timeout, this, &frmSplash::unload);
-    Timer1->start();
+    Timer1->setInterval(std::max(0, g_delay - kWakeEarlyMs));
+    connect(Timer1, &QTimer::timeout, this, &frmSplash::timeUp);
+    startTimer1();
 
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -71,7 +78,7 @@ frmSplash::frmSplash(QWidget* parent)
 void frmSplash::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Shown again after it closed: another second.
-    if (!Timer1->isActive()) Timer1->start();
+    if (!Timer1->isActive()) startTimer1();
 }
 
 void frmSplash::waitShown(bool stay) {
@@ -89,12 +96,25 @@ void frmSplash::waitShown(bool stay) {
 }
 
 void frmSplash::showAgain() {
-    Timer1->start();
+    startTimer1();
     raise();
     // Still on screen from its first showing, it is painted already; painting it again only held the start back.
     if (isVisible()) return;
     show();
     repaint();
+}
+
+void frmSplash::startTimer1() {
+    started_.start();
+    Timer1->start();
+}
+
+void frmSplash::timeUp() {
+    // The timer woke early on purpose: what is left of the time (at most kWakeEarlyMs) passes in a sleep, which ends
+    // within a few microseconds of its time.
+    const qint64 left = qint64(g_delay) * 1000000 - started_.nsecsElapsed();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+    unload();
 }
 
 void frmSplash::unload() {

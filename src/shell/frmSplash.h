@@ -2,6 +2,7 @@
 // The splash window of start-up: the product's name, "Идет загрузка..." and the version. It closes itself a
 // second after it is loaded, or earlier on a click or a key.
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QEventLoop;
 class QFrame;
@@ -41,7 +42,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void startTimer1();
+    void timeUp();
     void unload();
 
     QEventLoop* waiting_ = nullptr;  // the loop of waitShown(true) while it waits
+    QElapsedTimer started_;          // since Timer1 last started: the window's time is counted from there
 };

@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QDir>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QEventLoop>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -449,17 +452,43 @@ TEST(Splash, AClickOnItOrAKeyClosesItAtOnce) {
     frmSplash::setDelay(delay);
 }
 
-// Shown again after it has closed by itself, the splash stays its time again and closes by itself again.
+// Shown again after it has closed by itself, the splash stays its time again and closes by itself again; neither
+// time ends early (its timer wakes it a little before the time, and it waits out the rest).
 TEST(Splash, ShownAgainItClosesByItselfAgain) {
     const int delay = frmSplash::delay();
-    frmSplash::setDelay(20);
+    frmSplash::setDelay(40);
+    // Each showing's time is counted from before the window's load, and again from before its second showing.
+    QElapsedTimer since;
+    since.start();
     frmSplash splash;
     splash.setAttribute(Qt::WA_DeleteOnClose, false);
+    // The wait is a loop that the hiding ends, so that the window's own timer is served as soon as it is due (a
+    // polling wait would serve it late, hiding an early end).
+    qint64 hiddenAfterNs = -1;
+    QEventLoop loop;
+    struct HideWatch : QObject {
+        QElapsedTimer* since;
+        qint64* at;
+        QEventLoop* loop;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide) *at = since->nsecsElapsed(), loop->quit();
+            return false;
+        }
+    } watch;
+    watch.since = &since;
+    watch.at = &hiddenAfterNs;
+    watch.loop = &loop;
+    splash.installEventFilter(&watch);
     for (int showing = 1; showing <= 2; ++showing) {
         SCOPED_TRACE(showing);
+        if (showing == 2) since.start();
+        hiddenAfterNs = -1;
         splash.show();
         EXPECT_TRUE(splash.isVisible());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.isVisible(); }, 20000)) << "the splash did not close itself";
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        if (splash.isVisible()) loop.exec();
+        EXPECT_FALSE(splash.isVisible()) << "the splash did not close itself";
+        EXPECT_GE(hiddenAfterNs, 40 * 1000000LL) << "the splash closed before its time";
     }
     frmSplash::setDelay(delay);
 }
