@@ -17,8 +17,8 @@
 
 #include <sqlite3.h>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <functional>
 
 namespace jetsql {
@@ -293,14 +293,14 @@ private:
                         item.isColumn = true;
                         item.out = c;
                         if (src.isTable) item.out.origTable = src.refName;
-                        items.push_back(item);
+                        items.push_back(std::move(item));
                     }
                 }
                 if (!any) {
                     // Jet asks for the unknown table as a parameter; SQLite reports "no such table".
                     Item item;
                     item.sql = qid(e.names.value(0)) + QStringLiteral(".*");
-                    items.push_back(item);
+                    items.push_back(std::move(item));
                 }
                 continue;
             }
@@ -324,15 +324,25 @@ private:
             else if (!item.isColumn)
                 item.out.name =
                     core->kind == Expr::Column ? core->names.last() : QStringLiteral("Expr%1").arg(exprNo++);
-            items.push_back(item);
+            items.push_back(std::move(item));
         }
-        // Jet names a column "T.C" when the same column name comes from two tables.
-        QHash<QString, QSet<QString>> sourcesByName;
-        for (const auto& i : items)
-            if (i.isColumn) sourcesByName[i.plain.toLower()].insert(i.srcRef.toLower());
-        for (auto& i : items) {
-            if (!i.isColumn) continue;
-            i.out.name = sourcesByName[i.plain.toLower()].size() > 1 ? i.srcRef + u'.' + i.plain : i.plain;
+        // Jet names a column "T.C" when the same column name comes from two tables. With every column from one
+        // source, as in most queries, no name can, and the names are the plain ones without counting.
+        const auto columnSource = std::find_if(items.begin(), items.end(), [](const Item& i) { return i.isColumn; });
+        const bool oneSource = std::all_of(columnSource, items.end(), [&](const Item& i) {
+            return !i.isColumn || i.srcRef == columnSource->srcRef;
+        });
+        if (oneSource) {
+            for (auto& i : items)
+                if (i.isColumn) i.out.name = i.plain;
+        } else {
+            QHash<QString, QSet<QString>> sourcesByName;
+            for (const auto& i : items)
+                if (i.isColumn) sourcesByName[i.plain.toLower()].insert(i.srcRef.toLower());
+            for (auto& i : items) {
+                if (!i.isColumn) continue;
+                i.out.name = sourcesByName[i.plain.toLower()].size() > 1 ? i.srcRef + u'.' + i.plain : i.plain;
+            }
         }
         if (extra) extra(ctx, items);
 
@@ -558,10 +568,16 @@ private:
     }
 
     static QString bareName(const QString& name) {
-        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        const QByteArray utf8 = name.toUtf8();
-        if (plain.match(name).hasMatch() && !sqlite3_keyword_check(utf8.constData(), static_cast<int>(utf8.size())))
-            return name;
+        // A plain name: a Latin letter or "_", then Latin letters, digits and "_" only (then it is also its own UTF-8).
+        const auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+        const bool plain = !name.isEmpty() && letter(name.front().unicode()) &&
+                           std::all_of(name.begin() + 1, name.end(), [&](QChar c) {
+                               return letter(c.unicode()) || (c >= u'0' && c <= u'9');
+                           });
+        if (plain) {
+            const QByteArray latin = name.toLatin1();
+            if (!sqlite3_keyword_check(latin.constData(), static_cast<int>(latin.size()))) return name;
+        }
         return qid(name);
     }
 
@@ -983,7 +999,7 @@ private:
                 pivotCond_.clear();
                 item.out.name = name;
                 item.out.type = typeOf(*t.aggregate, ctx);
-                items.push_back(item);
+                items.push_back(std::move(item));
                 if (pivotCols) pivotCols->push_back(name);
             }
         };
