@@ -336,12 +336,28 @@ private:
             for (auto& i : items)
                 if (i.isColumn) i.out.name = i.plain;
         } else {
-            QHash<QString, QSet<QString>> sourcesByName;
-            for (const auto& i : items)
-                if (i.isColumn) sourcesByName[i.plain.toLower()].insert(i.srcRef.toLower());
-            for (auto& i : items) {
+            // Per name (lower case) the first source that gives it, and whether another source gives it too.
+            struct Givers {
+                QString first;
+                bool more = false;
+            };
+            QHash<QString, Givers> sourcesByName;
+            std::vector<QString> keys(items.size());
+            for (size_t k = 0; k < items.size(); ++k) {
+                const Item& i = items[k];
                 if (!i.isColumn) continue;
-                i.out.name = sourcesByName[i.plain.toLower()].size() > 1 ? i.srcRef + u'.' + i.plain : i.plain;
+                keys[k] = i.plain.toLower();
+                const QString source = i.srcRef.toLower();
+                const auto at = sourcesByName.find(keys[k]);
+                if (at == sourcesByName.end())
+                    sourcesByName.insert(keys[k], Givers{source, false});
+                else if (at->first != source)
+                    at->more = true;
+            }
+            for (size_t k = 0; k < items.size(); ++k) {
+                Item& i = items[k];
+                if (!i.isColumn) continue;
+                i.out.name = sourcesByName.value(keys[k]).more ? i.srcRef + u'.' + i.plain : i.plain;
             }
         }
         if (extra) extra(ctx, items);
