@@ -35,7 +35,8 @@ frmSplash::frmSplash(QWidget* parent)
     // One second exactly: a coarse timer may fire a twentieth of its interval late, and even a precise one wakes the
     // event loop a millisecond or two after its time. So it wakes a little early and the window waits out the rest.
     Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(std::max(0, g_delay - kWakeEarlyMs));
+    delayMs_ = g_delay;
+    Timer1->setInterval(std::max(0, delayMs_ - kWakeEarlyMs));
     connect(Timer1, &QTimer::timeout, this, &frmSplash::timeUp);
     startTimer1();
 
@@ -112,7 +113,7 @@ void frmSplash::startTimer1() {
 void frmSplash::timeUp() {
     // The timer woke early on purpose: what is left of the time (at most kWakeEarlyMs) passes in a sleep, which ends
     // within a few microseconds of its time.
-    const qint64 left = qint64(g_delay) * 1000000 - started_.nsecsElapsed();
+    const qint64 left = std::min(qint64(delayMs_) * 1000000 - started_.nsecsElapsed(), qint64(kWakeEarlyMs) * 1000000);
     if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
     unload();
 }

@@ -48,4 +48,5 @@ private:
 
     QEventLoop* waiting_ = nullptr;  // the loop of waitShown(true) while it waits
     QElapsedTimer started_;          // since Timer1 last started: the window's time is counted from there
+    int delayMs_ = 0;                // the window's time, as delay() was when it was built
 };
