@@ -795,6 +795,34 @@ struct LookAheadBuilder : Builder {
         return row;
     }
 };
+
+// What a whole search decided: the orders it stored, its counts and failure counters, and its placements.
+struct SearchRecord {
+    std::vector<std::vector<int>> orders;
+    std::vector<double> tally;
+    std::vector<int> cells;
+};
+
+// Runs the stages before the search and the search on `b` (whose host is `host`), and keeps what it decided.
+void recordSearch(LookAheadBuilder& b, RecordingHost& host, SearchRecord& out) {
+    b.Start();
+    ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
+    b.Availability();
+    ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
+    b.Search();
+    out.orders = std::move(b.orders);
+    out.tally = b.tally();
+    out.cells = b.data().GroupSlot;
+}
+
+// The two searches took the same steps.
+void expectSameSearch(const SearchRecord& one, const SearchRecord& other) {
+    const auto [a, b] = std::mismatch(one.orders.begin(), one.orders.end(), other.orders.begin(), other.orders.end());
+    EXPECT_TRUE(a == one.orders.end() && b == other.orders.end())
+        << "the orders part at turn " << a - one.orders.begin() << " of " << one.orders.size();
+    EXPECT_EQ(one.tally, other.tally);
+    EXPECT_TRUE(one.cells == other.cells) << "the placements part";
+}
 }  // namespace
 
 // The look-ahead keeps, while the search stays at one slot, which later groups must take a lesson there and an item
@@ -822,29 +850,15 @@ TEST_F(Shapes, TheLookAheadKeptAtASlotAnswersAsTheLookAheadAskedAfresh) {
                      (c.firstPass == 0 ? ", the second pass from the start" : "") +
                      (c.sharedRoomGroups > 0 ? ", a shared classroom" : ""));
         make(c.kind, c.seed, false, c.sharedRoomGroups);
-        std::vector<std::vector<int>> orders[2];
-        std::vector<double> tallies[2];
-        std::vector<int> cells[2];
+        SearchRecord searches[2];
         for (const bool keep : {true, false}) {
             RecordingHost host;
             LookAheadBuilder b(host, keep);
             b.setFirstPassLimit(c.firstPass);
-            b.Start();
-            ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
-            b.Availability();
-            ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
-            b.Search();
+            ASSERT_NO_FATAL_FAILURE(recordSearch(b, host, searches[keep]));
             stepBacks += keep ? b.counts().stepBacks : 0;
-            orders[keep] = std::move(b.orders);
-            tallies[keep] = b.tally();
-            cells[keep] = b.data().GroupSlot;
         }
-        const auto [kept, afresh] =
-            std::mismatch(orders[1].begin(), orders[1].end(), orders[0].begin(), orders[0].end());
-        EXPECT_TRUE(kept == orders[1].end() && afresh == orders[0].end())
-            << "the orders part at turn " << kept - orders[1].begin() << " of " << orders[1].size();
-        EXPECT_EQ(tallies[1], tallies[0]);
-        EXPECT_TRUE(cells[1] == cells[0]) << "the placements part";
+        expectSameSearch(searches[1], searches[0]);
     }
     EXPECT_GT(stepBacks, 1000);
 }
@@ -886,31 +900,17 @@ TEST_F(Shapes, TheWalkTryingChoicesThroughTheItemsCellsTakesTheStepsOfFits) {
                      (c.ownRoomsBanned ? ", own classrooms banned" : "") +
                      (c.sharedRoomGroups > 0 ? ", a shared classroom" : ""));
         make(c.kind, c.seed, c.ownRoomsBanned, c.sharedRoomGroups);
-        std::vector<std::vector<int>> orders[2];
-        std::vector<double> tallies[2];
-        std::vector<int> cells[2];
+        SearchRecord searches[2];
         for (const bool lean : {true, false}) {
             RecordingHost host;
             WalkCellsBuilder b(host, lean);
             b.setFirstPassLimit(c.firstPass);
             b.setRepairAfter(c.repairAfter);
-            b.Start();
-            ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
-            b.Availability();
-            ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
-            b.Search();
+            ASSERT_NO_FATAL_FAILURE(recordSearch(b, host, searches[lean]));
             startedOver += lean ? b.counts().startedOver : 0;
             repairSteps += lean ? b.counts().repairSteps : 0;
-            orders[lean] = std::move(b.orders);
-            tallies[lean] = b.tally();
-            cells[lean] = b.data().GroupSlot;
         }
-        const auto [lean, asked] =
-            std::mismatch(orders[1].begin(), orders[1].end(), orders[0].begin(), orders[0].end());
-        EXPECT_TRUE(lean == orders[1].end() && asked == orders[0].end())
-            << "the orders part at turn " << lean - orders[1].begin() << " of " << orders[1].size();
-        EXPECT_EQ(tallies[1], tallies[0]);
-        EXPECT_TRUE(cells[1] == cells[0]) << "the placements part";
+        expectSameSearch(searches[1], searches[0]);
     }
     EXPECT_GT(startedOver, 0);
     EXPECT_GT(repairSteps, 0);

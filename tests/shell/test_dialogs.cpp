@@ -479,13 +479,16 @@ TEST(Splash, ShownAgainItClosesByItselfAgain) {
     watch.at = &hiddenAfterNs;
     watch.loop = &loop;
     splash.installEventFilter(&watch);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
     for (int showing = 1; showing <= 2; ++showing) {
         SCOPED_TRACE(showing);
         if (showing == 2) since.start();
         hiddenAfterNs = -1;
         splash.show();
         EXPECT_TRUE(splash.isVisible());
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        limit.start(20000);
         if (splash.isVisible()) loop.exec();
         EXPECT_FALSE(splash.isVisible()) << "the splash did not close itself";
         EXPECT_GE(hiddenAfterNs, 40 * 1000000LL) << "the splash closed before its time";
