@@ -9,6 +9,7 @@
 #include <QHashSeed>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -803,12 +804,36 @@ struct SearchRecord {
     std::vector<int> cells;
 };
 
-// Runs the stages before the search and the search on `b` (whose host is `host`), and keeps what it decided.
-void recordSearch(LookAheadBuilder& b, RecordingHost& host, SearchRecord& out) {
+// A whole search to run: a shape and its seed, where the second pass and the repair begin (-1: where they would),
+// and what of the shape is varied.
+struct SearchCase {
+    Kind kind;
+    quint64 seed;
+    qint64 firstPass = -1;
+    qint64 repairAfter = -1;
+    bool ownRoomsBanned = false;
+    int sharedRoomGroups = 0;
+};
+
+// The case as a failure names it.
+std::string nameOf(const SearchCase& c) {
+    return std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed) +
+           (c.firstPass == 0 ? ", the second pass from the start" : "") +
+           (c.repairAfter >= 0 ? ", the repair early" : "") + (c.ownRoomsBanned ? ", own classrooms banned" : "") +
+           (c.sharedRoomGroups > 0 ? ", a shared classroom" : "");
+}
+
+// Runs the stages before the search and the search of case `c` on `b` (whose host is `host`; `beforeSearch`, when
+// given, just before the search), and keeps what it decided.
+void recordSearch(LookAheadBuilder& b, RecordingHost& host, const SearchCase& c, SearchRecord& out,
+                  const std::function<void()>& beforeSearch = {}) {
+    b.setFirstPassLimit(c.firstPass);
+    b.setRepairAfter(c.repairAfter);
     b.Start();
     ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
     b.Availability();
     ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
+    if (beforeSearch) beforeSearch();
     b.Search();
     out.orders = std::move(b.orders);
     out.tally = b.tally();
@@ -834,28 +859,25 @@ void expectSameSearch(const SearchRecord& one, const SearchRecord& other) {
 // take the same steps (the same orders, placements, counts and failure counters). Among them two where groups share
 // one mandatory classroom: a later group's item that needs it no longer fits once an earlier group takes it there.
 TEST_F(Shapes, TheLookAheadKeptAtASlotAnswersAsTheLookAheadAskedAfresh) {
-    const struct Case {
-        Kind kind;
-        quint64 seed;
-        qint64 firstPass = -1;
-        int sharedRoomGroups = 0;
-    } cases[] = {{Kind::FullWeeks, 1},           {Kind::AllFull, 4},
-                 {Kind::AllFull, 4, 0},          {Kind::OwnRooms, 5, 0},
-                 {Kind::CollegeFull, 1, 0},      {Kind::College, 1},
-                 {Kind::CollegeSubgroups, 1, 0}, {Kind::TwoWeekSubgroups, 4, 0},
-                 {Kind::FullWeeks, 6, -1, 8},    {Kind::CollegeFull, 4, 0, 8}};
+    const SearchCase cases[] = {{Kind::FullWeeks, 1},
+                                {Kind::AllFull, 4},
+                                {Kind::AllFull, 4, 0},
+                                {Kind::OwnRooms, 5, 0},
+                                {Kind::CollegeFull, 1, 0},
+                                {Kind::College, 1},
+                                {Kind::CollegeSubgroups, 1, 0},
+                                {Kind::TwoWeekSubgroups, 4, 0},
+                                {.kind = Kind::FullWeeks, .seed = 6, .sharedRoomGroups = 8},
+                                {.kind = Kind::CollegeFull, .seed = 4, .firstPass = 0, .sharedRoomGroups = 8}};
     qint64 stepBacks = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed) +
-                     (c.firstPass == 0 ? ", the second pass from the start" : "") +
-                     (c.sharedRoomGroups > 0 ? ", a shared classroom" : ""));
-        make(c.kind, c.seed, false, c.sharedRoomGroups);
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(nameOf(c));
+        make(c.kind, c.seed, c.ownRoomsBanned, c.sharedRoomGroups);
         SearchRecord searches[2];
         for (const bool keep : {true, false}) {
             RecordingHost host;
             LookAheadBuilder b(host, keep);
-            b.setFirstPassLimit(c.firstPass);
-            ASSERT_NO_FATAL_FAILURE(recordSearch(b, host, searches[keep]));
+            ASSERT_NO_FATAL_FAILURE(recordSearch(b, host, c, searches[keep]));
             stepBacks += keep ? b.counts().stepBacks : 0;
         }
         expectSameSearch(searches[1], searches[0]);
@@ -877,36 +899,24 @@ struct WalkCellsBuilder : LookAheadBuilder {
 // two weeks; the first pass starting over, the second pass from the start, and turns of the repair) take the same
 // orders, placements, counts and failure counters.
 TEST_F(Shapes, TheWalkTryingChoicesThroughTheItemsCellsTakesTheStepsOfFits) {
-    const struct Case {
-        Kind kind;
-        quint64 seed;
-        qint64 firstPass = -1;
-        qint64 repairAfter = -1;
-        bool ownRoomsBanned = false;
-        int sharedRoomGroups = 0;
-    } cases[] = {{Kind::FullWeeks, 1},
-                 {Kind::AllFull, 4, 0, 300},
-                 {Kind::OwnRooms, 5, 0, -1, true},
-                 {Kind::FullWeeks, 3, 0, -1, true},
-                 {Kind::CollegeFull, 1},
-                 {Kind::CollegeSubgroups, 1, 0},
-                 {Kind::TwoWeekSubgroups, 4, 0},
-                 {Kind::FullWeeks, 6, -1, -1, false, 8},
-                 {Kind::CollegeFull, 4, 0, 200, false, 8}};
+    const SearchCase cases[] = {{Kind::FullWeeks, 1},
+                                {Kind::AllFull, 4, 0, 300},
+                                {Kind::OwnRooms, 5, 0, -1, true},
+                                {Kind::FullWeeks, 3, 0, -1, true},
+                                {Kind::CollegeFull, 1},
+                                {Kind::CollegeSubgroups, 1, 0},
+                                {Kind::TwoWeekSubgroups, 4, 0},
+                                {.kind = Kind::FullWeeks, .seed = 6, .sharedRoomGroups = 8},
+                                {Kind::CollegeFull, 4, 0, 200, false, 8}};
     qint64 startedOver = 0, repairSteps = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed) +
-                     (c.firstPass == 0 ? ", the second pass from the start" : "") +
-                     (c.ownRoomsBanned ? ", own classrooms banned" : "") +
-                     (c.sharedRoomGroups > 0 ? ", a shared classroom" : ""));
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(nameOf(c));
         make(c.kind, c.seed, c.ownRoomsBanned, c.sharedRoomGroups);
         SearchRecord searches[2];
         for (const bool lean : {true, false}) {
             RecordingHost host;
             WalkCellsBuilder b(host, lean);
-            b.setFirstPassLimit(c.firstPass);
-            b.setRepairAfter(c.repairAfter);
-            ASSERT_NO_FATAL_FAILURE(recordSearch(b, host, searches[lean]));
+            ASSERT_NO_FATAL_FAILURE(recordSearch(b, host, c, searches[lean]));
             startedOver += lean ? b.counts().startedOver : 0;
             repairSteps += lean ? b.counts().repairSteps : 0;
         }
@@ -944,33 +954,22 @@ struct ReadingBuilder : LookAheadBuilder {
 // pass and the second from the start), its readings are exactly the checks of the
 // walk that reads at every check which come first after that many steps, and it takes the same steps.
 TEST_F(Shapes, TheWalkReadsTheClockOnceItHasStepsEnoughSinceTheLastReading) {
-    const struct Case {
-        Kind kind;
-        quint64 seed;
-        qint64 firstPass = -1;
-    } cases[] = {{Kind::FullWeeks, 1}, {Kind::AllFull, 4, 0}, {Kind::TwoWeekSubgroups, 4, 0}, {Kind::CollegeFull, 1, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(plannershapes::NameOf(c.kind)) + " seed " + std::to_string(c.seed) +
-                     (c.firstPass == 0 ? ", the second pass from the start" : ""));
+    const SearchCase cases[] = {
+        {Kind::FullWeeks, 1}, {Kind::AllFull, 4, 0}, {Kind::TwoWeekSubgroups, 4, 0}, {Kind::CollegeFull, 1, 0}};
+    for (const SearchCase& c : cases) {
+        SCOPED_TRACE(nameOf(c));
         make(c.kind, c.seed);
         std::vector<qint64> readings[2];
-        std::vector<double> tallies[2];
+        SearchRecord searches[2];
         qint64 every = 0;
         for (const bool everyCheck : {true, false}) {
             StepsAtReadingHost host;
             ReadingBuilder b(host, everyCheck);
             if (!everyCheck) every = b.stepsPerReading();
-            b.setFirstPassLimit(c.firstPass);
-            b.Start();
-            ASSERT_TRUE(b.Prepare()) << host.lines.join('\n').toStdString();
-            b.Availability();
-            ASSERT_EQ(b.Capacities(), RunEnd::Prepared) << host.lines.join('\n').toStdString();
-            host.builder = &b;
-            b.Search();
+            ASSERT_NO_FATAL_FAILURE(recordSearch(b, host, c, searches[everyCheck], [&] { host.builder = &b; }));
             readings[everyCheck] = std::move(host.steps);
-            tallies[everyCheck] = b.tally();
         }
-        EXPECT_EQ(tallies[0], tallies[1]);
+        expectSameSearch(searches[0], searches[1]);
         std::vector<qint64> expected;
         for (qint64 readAt = 0; const qint64 done : readings[1])
             if (done >= readAt) {
