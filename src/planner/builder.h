@@ -619,9 +619,10 @@ protected:
         const std::vector<int>* lists = nullptr;
         MatchStep* path = nullptr;
     };
-    // The groups' searches walked as a loop, and the teachers' phase ending where the teachers' slack reaches the
-    // largest matched slack; false: the searches recurse and the teachers' phase walks the teachers up to the first that
-    // may search with no less slack (for a test to compare).
+    // The groups' searches walked as a loop, the matching ended after the group's own search when it has one teacher
+    // listed, and the teachers' phase ending where the teachers' slack reaches the largest matched slack; false: the
+    // searches recurse, every turn's matching runs to its end and the teachers' phase walks the teachers up to the
+    // first that may search with no less slack (for a test to compare).
     bool leanMatching_ = true;
     // The matching's parts kept while the search stays at one slot (orderSlot_, 0 none): for each group its daySlack
     // (groupDaySlack_), rank and candidate items, for each teacher its slack (teacherSlack_), each valid when its

@@ -572,7 +572,8 @@ int Builder::matchedTeacher(int g, int h) {
     // that must take a due lesson now only with the teachers of those. A group with no teacher free for it here is
     // matched to none, whatever the others are matched to; the parts left uncounted are counted when a later turn
     // at this slot asks, from the same tables.
-    if (d_.GroupOpen(g, h) != 0 && d_.GroupItems(g, 0) >= 1) {
+    const bool listed = d_.GroupOpen(g, h) != 0 && d_.GroupItems(g, 0) >= 1;
+    if (listed) {
         if (groupKnown_[g] != orderEpoch_) knowGroup(g, h);
         if (groupTeachers_[g].empty()) return 0;
     }
@@ -602,7 +603,16 @@ int Builder::matchedTeacher(int g, int h) {
     // renewed only after a success.
     int stamp = stamp_ + 1;
     const bool lean = leanMatching_;
-    for (const qint64 *key = groupOrder_.data(), *const last = key + groupOrder_.size(); key != last; ++key) {
+    // A group with one teacher listed has its answer once its own search is over. Left without a teacher, it stays
+    // so: no later search reaches it (none comes to it through a teacher), and the matching of the groups is as
+    // large as any, so no free teacher reaches it either. Matched, it stays matched, to one of its teachers: that
+    // one. The rest of the matching then changes no answer asked of this turn, and the groups after g in the order
+    // are left out.
+    const qint64* const ranks = groupOrder_.data();
+    const qint64* last = ranks + groupOrder_.size();
+    const bool settledByItsOwn = lean && listed && groupTeachers_[g].size() == 1;
+    if (settledByItsOwn) last = std::lower_bound(ranks, last, ranked(groupRank_[g], g)) + 1;
+    for (const qint64* key = ranks; key != last; ++key) {
         const int gy = whoOf(*key);
         if (gy < g) continue;
         const std::vector<int>& teachers = groupLists[gy];
@@ -615,9 +625,7 @@ int Builder::matchedTeacher(int g, int h) {
             match[first].group = gy;
             teacherOf[gy] = first;
             ++stamp;
-            continue;
-        }
-        if (lean) {
+        } else if (lean) {
             if (matchGroup(gy, stamp, tables)) ++stamp;
         } else {
             stamp_ = stamp;
@@ -625,6 +633,10 @@ int Builder::matchedTeacher(int g, int h) {
         }
     }
     matchedCount_ = matchedCount;
+    if (settledByItsOwn) {
+        stamp_ = stamp;
+        return teacherOf[g];
+    }
     // The same holds here: the teachers come by growing slack, and one that a search left in place has no more
     // slack than the teacher that searched, so no later search may take its group either. The slacks too stay as
     // they are at h; this turn's teachers are those listed by a group from g on (the last of their ascending

@@ -691,9 +691,10 @@ namespace {
 // A builder that notes every order its second pass stores: the position and the list positions in their order. With
 // `noted` 0 the lessons placed and taken back at the slot are not noted, and each turn sees everything its lists ask.
 // With `inPlace` false a teacher free again has the groups that ask for it listed anew; with `lean` false the
-// matching's searches recurse and its teachers' phase walks the teachers until one may search with no less slack; with
-// `cancel` false a lesson placed and taken back between two turns stays noted twice; with `oneWalk` false each part of
-// the order walks the whole rotation; with `keepStored` false every order is written, whatever it was made from.
+// matching's searches recurse, it runs to its end for a group with one teacher listed too, and its teachers' phase
+// walks the teachers until one may search with no less slack; with `cancel` false a lesson placed and taken back
+// between two turns stays noted twice; with `oneWalk` false each part of the order walks the whole rotation; with
+// `keepStored` false every order is written, whatever it was made from.
 struct OrderNotingBuilder : Builder {
     OrderNotingBuilder(planner::Host& host, bool keepParts, size_t noted, bool inPlace = true, bool lean = true,
                        bool cancel = true, bool oneWalk = true, bool keepStored = true)
@@ -723,8 +724,9 @@ struct OrderNotingBuilder : Builder {
 // from the last one taken back), position by position, over whole searches in the second pass's
 // order from the start (many steps back, at the same slot and across slots) on small institutions of several shapes,
 // among them one where a mandatory classroom that an earlier group takes at a slot changes what a later one can take.
-// The matching's searches walked as a loop, with its teachers' phase ending where the slack reaches the top, give the
-// orders of the recursive searches and the walk up to the first teacher that may search with no less slack. The order
+// The matching's searches walked as a loop, ended after the group's own search when it has one teacher listed, with
+// its teachers' phase ending where the slack reaches the top, give the orders of the recursive searches run to the end
+// and the walk up to the first teacher that may search with no less slack. The order
 // made in one walk of the weekly rotation, its parts joined, is the order each of whose parts walks the rotation; an
 // order kept where it was stored, made from the same teacher and rotation, is the order written again.
 TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
