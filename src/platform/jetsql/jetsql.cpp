@@ -327,10 +327,11 @@ private:
             items.push_back(std::move(item));
         }
         // Jet names a column "T.C" when the same column name comes from two tables. With every column from one
-        // source, as in most queries, no name can, and the names are the plain ones without counting.
+        // source, as in most queries, no name can, and the names are the plain ones without counting. Sources are
+        // told apart as the counting below tells them, whatever the case of their letters.
         const auto columnSource = std::find_if(items.begin(), items.end(), [](const Item& i) { return i.isColumn; });
         const bool oneSource = std::all_of(columnSource, items.end(), [&](const Item& i) {
-            return !i.isColumn || i.srcRef == columnSource->srcRef;
+            return !i.isColumn || i.srcRef.compare(columnSource->srcRef, Qt::CaseInsensitive) == 0;
         });
         if (oneSource) {
             for (auto& i : items)
