@@ -684,44 +684,51 @@ private:
         jumpGroup = 0;
         jumpSlot = ahead;
         geo.CurDay = dayOfSlot(geo, h);
-        for (int gg = g; gg >= 1; --gg) {
-            if (jumpGroup >= gg) {
-                jumpSlot = h;
-                ++counts.teacherJumps;
-                return Go::Jump;
-            }
-            jumpGroup = std::max(jumpGroup, teacherBlocker(t, gg));
-        }
-        if (b.lastTurnTargets_ && jumpGroup >= 1) {
+        const auto jump = [&] {
             jumpSlot = h;
             ++counts.teacherJumps;
             return Go::Jump;
+        };
+        if (b.keepLookAheadParts_) {
+            // Only a group with an item of t blocks, so the walk down from g goes through t's own items, the latest
+            // group first; the groups between two of them block nothing. The walk jumps at the first group no later
+            // than the latest blocking group above it: one with an item of t, or any below the last of those.
+            const auto* it = b.laterItems_.data() + b.laterAt_[t];
+            const auto* const end = b.laterItems_.data() + b.laterAt_[t + 1];
+            while (it != end && it->first > g) ++it;
+            int last = g + 1;
+            while (it != end) {
+                const int gg = it->first;
+                if (jumpGroup >= gg) return jump();
+                for (; it != end && it->first == gg; ++it) jumpGroup = std::max(jumpGroup, itemBlocker(it->second, gg));
+                last = gg;
+            }
+            if (jumpGroup >= 1 && (last >= 2 || b.lastTurnTargets_)) return jump();
+            ++g;
+            return Go::Back;
         }
+        for (int gg = g; gg >= 1; --gg) {
+            if (jumpGroup >= gg) return jump();
+            for (int j = 1; j <= n(gg); ++j)
+                if (const int x = d.GroupItems(gg, j); d.Items(ItemTeacher, x) == t)
+                    jumpGroup = std::max(jumpGroup, itemBlocker(x, gg));
+        }
+        if (b.lastTurnTargets_ && jumpGroup >= 1) return jump();
         ++g;
         return Go::Back;
     }
 
-    // For teacher t's items in group gg that could come at h but for a room of their type: the latest group up to
-    // gg holding a lesson of that type at h; for those with a room free, gg itself when it is open at h. 0 none.
-    int teacherBlocker(int t, int gg) const {
-        int blocker = 0;
-        for (int j = 1; j <= n(gg); ++j) {
-            const int x = d.GroupItems(gg, j), a = d.Items(ItemRoom, x), type = d.Items(ItemType, x);
-            if (d.Items(ItemTeacher, x) != t) continue;
-            if (a > 0 && (d.RoomSlot(a, h) > 0 || d.RoomOpen(a, h) == 0)) continue;
-            if (d.TypeFreeRooms(type, h) > 0) {
-                if (d.GroupOpen(gg, h) != 0) blocker = std::max(blocker, gg);
-                continue;
-            }
-            for (int other = gg; other >= 1; --other) {
-                const int y0 = item(other, h, 0), y1 = item(other, h, 1);
-                if ((y0 != 0 && d.Items(ItemType, y0) == type) || (y1 != 0 && d.Items(ItemType, y1) == type)) {
-                    blocker = std::max(blocker, other);
-                    break;
-                }
-            }
+    // For an item of group gg that could come at h but for a room of its type: the latest group up to gg holding a
+    // lesson of that type at h; for one with a room free, gg itself when it is open at h. 0 none.
+    int itemBlocker(int x, int gg) const {
+        const int a = d.Items(ItemRoom, x), type = d.Items(ItemType, x);
+        if (a > 0 && (d.RoomSlot(a, h) > 0 || d.RoomOpen(a, h) == 0)) return 0;
+        if (d.TypeFreeRooms(type, h) > 0) return d.GroupOpen(gg, h) != 0 ? gg : 0;
+        for (int other = gg; other >= 1; --other) {
+            const int y0 = item(other, h, 0), y1 = item(other, h, 1);
+            if ((y0 != 0 && d.Items(ItemType, y0) == type) || (y1 != 0 && d.Items(ItemType, y1) == type)) return other;
         }
-        return blocker;
+        return 0;
     }
 
     // Lessons that the groups after g can still take at slot h among the items `of` selects, at most `cap`;
