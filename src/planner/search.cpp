@@ -679,8 +679,9 @@ private:
     }
 
     // Teacher t is short of slots from `ahead` on: the walk jumps back to the latest group up to g whose lesson
-    // at h keeps t or the classroom t needs from it, else steps back.
-    Go teacherJump(int t, int ahead) {
+    // at h keeps t or the classroom t needs from it, else steps back. Kept in the walk's loop: called, it has the
+    // compiler keep fewer of the loop's values in registers.
+    [[gnu::always_inline]] Go teacherJump(int t, int ahead) {
         jumpGroup = 0;
         jumpSlot = ahead;
         geo.CurDay = dayOfSlot(geo, h);
@@ -695,7 +696,7 @@ private:
             // than the latest blocking group above it: one with an item of t, or any below the last of those.
             const auto* it = b.laterItems_.data() + b.laterAt_[t];
             const auto* const end = b.laterItems_.data() + b.laterAt_[t + 1];
-            while (it != end && it->first > g) ++it;
+            it = std::partition_point(it, end, [this](const std::pair<int, int>& e) { return e.first > g; });
             int last = g + 1;
             while (it != end) {
                 const int gg = it->first;
