@@ -641,6 +641,32 @@ TEST_F(Search, EndOfDayJumpGoesWhereTheShortItemCanGo) {
     EXPECT_LE(b.counts().positions, 60);
 }
 
+// A teacher short of slots takes the walk back to the latest group whose lesson at the slot keeps him from an item of
+// his, even where that is the first group and it has items of his too. Петров teaches in every slot of the day. At
+// lesson 1 ИС-1's lecture holds the one lecture room, where ИС-2 would have his lecture; ИС-3 could still have him
+// until ИС-2's lab takes room 201, which his lab there needs. Then he is short, and the walk jumps back to ИС-1's
+// lesson 1 (which ИС-1 then leaves empty, the workshop being closed there) rather than stepping back from ИС-2.
+TEST_F(Search, ShortTeacherJumpsBackToTheFirstGroupWhoseLessonHoldsTheRoom) {
+    cycle(1, 1, 3);
+    basics();
+    const int petrov = teacher("Петров П.П."), sidorov = teacher("Сидоров С.С.");
+    const int is2 = group("ИС-2"), is3 = group("ИС-3"), lab = type("Лаборатория"), workshop = type("Мастерская");
+    const int r201 = room(lab, "201");
+    const int r301 = room(workshop, "301");
+    lesson(cycleDate(1, 1), 1, 0, 0, r301, 0, true);  // the workshop closed at lesson 1
+    const int physics = subject("Физика");
+    plannedRows[item(ivanov, is1, lecture, math, 1)] = 1;
+    plannedRows[item(petrov, is1, workshop, physics, 1)] = 1;
+    plannedRows[item(sidorov, is2, lab, physics, 1, 0, r201)] = 1;
+    plannedRows[item(petrov, is2, lecture, math, 1)] = 1;
+    plannedRows[item(petrov, is3, lab, physics, 1, 0, r201)] = 1;
+    Builder b(0, 1, {}, host);
+    ASSERT_EQ(build(b), RunEnd::Placed);
+    check(b, plannedRows);
+    EXPECT_EQ(b.counts().teacherJumps, 1);
+    EXPECT_EQ(b.counts().stepBacks, 0);
+}
+
 using OpenBuilder = OpenedBuilder<Builder>;
 
 // A pair of subgroup lessons needs as many of the group's slots as the larger of its counts, whatever stands
