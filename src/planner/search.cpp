@@ -693,7 +693,8 @@ private:
         if (b.keepLookAheadParts_) {
             // Only a group with an item of t blocks, so the walk down from g goes through t's own items, the latest
             // group first; the groups between two of them block nothing. The walk jumps at the first group no later
-            // than the latest blocking group above it: one with an item of t, or any below the last of those.
+            // than the latest blocking group above it: one with an item of t, or any below the last of those. When
+            // that last one is group 1 no group is left below it, and the setting for the last turn decides.
             const auto* it = b.laterItems_.data() + b.laterAt_[t];
             const auto* const end = b.laterItems_.data() + b.laterAt_[t + 1];
             it = std::partition_point(it, end, [this](const std::pair<int, int>& e) { return e.first > g; });
