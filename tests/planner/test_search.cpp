@@ -644,8 +644,8 @@ TEST_F(Search, EndOfDayJumpGoesWhereTheShortItemCanGo) {
 // A teacher short of slots takes the walk back to the latest group whose lesson at the slot keeps him from an item of
 // his, even where that is the first group and it has items of his too. Петров teaches in every slot of the day. At
 // lesson 1 ИС-1's lecture holds the one lecture room, where ИС-2 would have his lecture; ИС-3 could still have him
-// until ИС-2's lab takes room 201, which his lab there needs. Then he is short, and the walk jumps back to ИС-1's
-// lesson 1 (which ИС-1 then leaves empty, the workshop being closed there) rather than stepping back from ИС-2.
+// until ИС-2's lab takes room 201, which his lab there needs. Then he is short: the walk jumps back to ИС-1 at lesson
+// 1 rather than stepping back from ИС-2, and composes the timetable from there.
 TEST_F(Search, ShortTeacherJumpsBackToTheFirstGroupWhoseLessonHoldsTheRoom) {
     cycle(1, 1, 3);
     basics();
