@@ -653,11 +653,9 @@ private:
     // jump has cleared the positions behind it is preferred; the first kind remains for when there is none.
     // 0 when there is neither.
     int dayJumpSlot(int e, int shortfall) const {
-        Geometry scan = geo;
-        scan.CurSlot = h;
         int found = 0, anyShort = shortfall, anySlot = 0;
-        for (;;) {
-            const int hh = scan.CurSlot, x0 = item(g, hh, 0);
+        for (int hh = h;; hh = previousSlot(geo, hh)) {
+            const int x0 = item(g, hh, 0);
             if (d.GroupOpen(g, hh) != 0 && (x0 == 0 || left(x0) < d.ItemDayAhead(x0, e))) {
                 bool any = false;
                 for (int j = 1; j <= d.DeficitTeachers[0]; ++j) {
@@ -665,6 +663,10 @@ private:
                     if ((y != 0 && left(y) < d.ItemDayAhead(y, e)) || (y == 0 && d.TeacherOpen(t, hh) != 0)) {
                         if (!any && anySlot == 0 && --anyShort == 0) anySlot = hh;
                         any = true;
+                        // A lesson of a group before g keeps the teacher there whatever the jump clears: the item
+                        // cannot take the slot. Asked here, as it mostly decides, rather than through the call, which
+                        // asks it first of all (the every-item look-ahead leaves it to the call).
+                        if (b.keepLookAheadParts_ && y != 0 && d.Items(ItemGroup, y) < g) continue;
                         if (b.takesAfterJump(b.shortItems_[j], g, hh)) {
                             if (--shortfall == 0) found = hh;
                             break;
@@ -673,7 +675,6 @@ private:
                 }
             }
             if (found != 0 || hh == 1) break;
-            h_minus(scan);
         }
         return found != 0 ? found : anySlot;
     }

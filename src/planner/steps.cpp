@@ -10,14 +10,7 @@ namespace planner {
 
 void h_plus(Geometry& geo) { geo.CurSlot = nextSlot(geo, geo.CurSlot); }
 
-void h_minus(Geometry& geo) {
-    const int kn = weeksOf(geo), L = geo.DayLessons, W = geo.WeekSlots, S = geo.CycleSlots;
-    int& h = geo.CurSlot;
-    if (kn > 1 && (h - 1) % L == 0 && h <= S)
-        h = h > W ? h - W + L - 1 : h + (kn - 1) * W - 1;
-    else
-        h -= 1;
-}
+void h_minus(Geometry& geo) { geo.CurSlot = previousSlot(geo, geo.CurSlot); }
 
 int previousDay(const Geometry& geo, int d) {
     const int kn = weeksOf(geo), dn = geo.CycleDays / kn;

@@ -20,6 +20,13 @@ inline int nextSlot(const Geometry& geo, int h) {
     if (h <= (kn - 1) * W) return h + W - L + 1;
     return h + 1 - (kn - 1) * W;
 }
+// The slot before h, without moving the cursor: the inverse of nextSlot. Inline: a day jump's scan back asks it
+// at every slot it passes.
+inline int previousSlot(const Geometry& geo, int h) {
+    const int kn = weeksOf(geo), L = geo.DayLessons, W = geo.WeekSlots, S = geo.CycleSlots;
+    if (kn > 1 && (h - 1) % L == 0 && h <= S) return h > W ? h - W + L - 1 : h + (kn - 1) * W - 1;
+    return h - 1;
+}
 // The day of slot h (1..CycleDays).
 inline int dayOfSlot(const Geometry& geo, int h) { return (h - 1) / geo.DayLessons + 1; }
 // The day that follows day d in the visit order; the last day of the cycle is followed by weekday 2 of

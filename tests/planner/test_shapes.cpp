@@ -855,7 +855,9 @@ void expectSameSearch(const SearchRecord& one, const SearchRecord& other) {
 // The look-ahead keeps, while the search stays at one slot, which later groups must take a lesson there and an item
 // of each that fits, asking again only the groups whose fit a lesson placed there took, over their items that can
 // come there; it asks a teacher's items the latest group first, and first the later item that could give him a lesson
-// there when he was last asked about; the end of a day asks only the items that can run short from the next day on.
+// there when he was last asked about; the end of a day asks only the items that can run short from the next day on,
+// and its scan back for a slot to jump to passes over a slot where a group before the current one keeps the short
+// item's teacher without asking the item.
 // It answers as a look-ahead asking every later group and item at every turn, and every item at the end of a day:
 // whole searches of small institutions of several shapes, from the first pass or with the second pass from the start,
 // take the same steps (the same orders, placements, counts and failure counters). Among them two where groups share
@@ -869,6 +871,7 @@ TEST_F(Shapes, TheLookAheadKeptAtASlotAnswersAsTheLookAheadAskedAfresh) {
                                 {Kind::College, 1},
                                 {Kind::CollegeSubgroups, 1, 0},
                                 {Kind::TwoWeekSubgroups, 4, 0},
+                                {Kind::LongDays, 1},
                                 {.kind = Kind::FullWeeks, .seed = 6, .sharedRoomGroups = 8},
                                 {.kind = Kind::CollegeFull, .seed = 4, .firstPass = 0, .sharedRoomGroups = 8}};
     qint64 stepBacks = 0;
