@@ -205,9 +205,8 @@ bool Builder::takesAfterJump(int pos, int g, int h) const {
         return p > 0 ? d_.GroupItems(gg, p) : 0;
     };
     // What stays where it is: the positions of the groups before g at slot h, and every earlier slot.
-    const auto stays = [this, g](int y) { return y != 0 && d_.Items(ItemGroup, y) < g; };
-    if (d_.Items(ItemLeft, x) <= 0 || d_.TeacherOpen(t, h) == 0 || stays(d_.TeacherSlot(t, h))) return false;
-    if (a > 0 && (d_.RoomOpen(a, h) == 0 || stays(d_.RoomSlot(a, h)))) return false;
+    if (d_.Items(ItemLeft, x) <= 0 || d_.TeacherOpen(t, h) == 0 || heldBefore(d_, d_.TeacherSlot(t, h), g)) return false;
+    if (a > 0 && (d_.RoomOpen(a, h) == 0 || heldBefore(d_, d_.RoomSlot(a, h), g))) return false;
     int rooms = d_.TypeFreeRooms(type, h);
     for (int gg = g; gg <= d_.GroupCount && rooms <= 0; ++gg)
         for (int line = 0; line <= 1; ++line) {
@@ -666,7 +665,7 @@ private:
                         // A lesson of a group before g keeps the teacher there whatever the jump clears: the item
                         // cannot take the slot. Asked here, as it mostly decides, rather than through the call, which
                         // asks it first of all (the every-item look-ahead leaves it to the call).
-                        if (b.keepLookAheadParts_ && y != 0 && d.Items(ItemGroup, y) < g) continue;
+                        if (b.keepLookAheadParts_ && heldBefore(d, y, g)) continue;
                         if (b.takesAfterJump(b.shortItems_[j], g, hh)) {
                             if (--shortfall == 0) found = hh;
                             break;

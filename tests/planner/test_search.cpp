@@ -616,29 +616,40 @@ TEST_F(Search, CapacitiesAboveSixteenBits) {
     EXPECT_EQ(b.Search(), RunEnd::Placed);
 }
 
-// One week of two days with two lessons. Иванов teaches ИС-1 once and ИС-6 twice, a lesson a day each. ИС-1
-// takes him at lesson 2 of day 1, so ИС-6, whose list puts Петров first, finds him taken there and leaves the
-// slot empty: at the end of the day its lesson with Иванов is short. Lesson 2 is no use while ИС-1 keeps him;
-// lesson 1, where ИС-6 has Петров, who can wait, and has not yet come to Иванов in its choices, is. Jumping to
-// lesson 2 walks through every choice of the four groups in between before ИС-1 lets him go.
+// One week of two days with two lessons. Иванов teaches ИС-1 once and ИС-6's maths twice, a lesson a day each. ИС-1
+// takes him at lesson 2 of day 1, so ИС-6, whose list puts another row first, finds him taken there and leaves the
+// slot empty: at the end of the day its maths is short. Lesson 2 is no use while ИС-1 keeps him; lesson 1, where
+// ИС-6 has its first row, which can wait, and has not yet come to its maths in its choices, is. That holds whether
+// the first row is Петров's, who is free for the maths then, or Иванов's own physics, which the jump clears as it
+// clears ИС-6's position there. Jumping to lesson 2 walks through every choice of the four groups in between before
+// ИС-1 lets him go.
 TEST_F(Search, EndOfDayJumpGoesWhereTheShortItemCanGo) {
-    twoDays(6);
-    const int ivanov = teacher("Иванов И.И."), petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
-    const int first = group("ИС-1");
-    row(orlov, first, 2);
-    row(ivanov, first, 1);
-    fillers(2, 5);
-    const int last = group("ИС-6");
-    row(petrov, last, 1);
-    row(ivanov, last, 2);
-    row(orlov, group("ИС-7"), 2);  // Орлов's demand puts his row first in ИС-1's list
-    row(petrov, group("ИС-8"), 2);
-    Builder b(0, 1, {}, host);
-    ASSERT_EQ(build(b), RunEnd::Placed);
-    check(b, plannedRows);
-    // Walking through the groups in between took 86 day jumps and 158 positions.
-    EXPECT_LE(b.counts().dayJumps, 10);
-    EXPECT_LE(b.counts().positions, 60);
+    for (const bool hisOwnFirst : {false, true}) {
+        SCOPED_TRACE(hisOwnFirst ? "Иванов's physics first" : "Петров's maths first");
+        resetData();
+        setRasp("URPR_DAY", 0);
+        plannedRows.clear();
+        twoDays(6);
+        const int ivanov = teacher("Иванов И.И."), petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
+        const int first = group("ИС-1");
+        row(orlov, first, 2);
+        row(ivanov, first, 1);
+        fillers(2, 5);
+        const int last = group("ИС-6");
+        if (hisOwnFirst)
+            plannedRows[item(ivanov, last, lecture, subject("Физика"), 1)] = 1;
+        else
+            row(petrov, last, 1);
+        row(ivanov, last, 2);
+        row(orlov, group("ИС-7"), 2);  // Орлов's demand puts his row first in ИС-1's list
+        row(petrov, group("ИС-8"), 2);
+        Builder b(0, 1, {}, host);
+        ASSERT_EQ(build(b), RunEnd::Placed);
+        check(b, plannedRows);
+        // Walking through the groups in between took 86 day jumps and 158 positions.
+        EXPECT_LE(b.counts().dayJumps, 10);
+        EXPECT_LE(b.counts().positions, 60);
+    }
 }
 
 // A teacher short of slots takes the walk back to the latest group whose lesson at the slot keeps him from an item of
