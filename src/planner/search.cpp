@@ -663,8 +663,8 @@ private:
                         if (!any && anySlot == 0 && --anyShort == 0) anySlot = hh;
                         any = true;
                         // A lesson of a group before g keeps the teacher there whatever the jump clears: the item
-                        // cannot take the slot. Asked here, as it mostly decides, rather than through the call, which
-                        // asks it first of all (the every-item look-ahead leaves it to the call).
+                        // cannot take the slot. Asked here, as it mostly decides, rather than through the call, whose
+                        // first check asks it too (the every-item look-ahead leaves it to the call).
                         if (b.keepLookAheadParts_ && heldBefore(d, y, g)) continue;
                         if (b.takesAfterJump(b.shortItems_[j], g, hh)) {
                             if (--shortfall == 0) found = hh;
