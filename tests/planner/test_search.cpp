@@ -627,7 +627,6 @@ TEST_F(Search, EndOfDayJumpGoesWhereTheShortItemCanGo) {
     for (const bool hisOwnFirst : {false, true}) {
         SCOPED_TRACE(hisOwnFirst ? "Иванов's physics first" : "Петров's maths first");
         resetData();
-        setRasp("URPR_DAY", 0);
         plannedRows.clear();
         twoDays(6);
         const int ivanov = teacher("Иванов И.И."), petrov = teacher("Петров П.П."), orlov = teacher("Орлов О.О.");
