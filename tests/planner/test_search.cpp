@@ -616,13 +616,13 @@ TEST_F(Search, CapacitiesAboveSixteenBits) {
     EXPECT_EQ(b.Search(), RunEnd::Placed);
 }
 
-// One week of two days with two lessons. Иванов teaches ИС-1 once and ИС-6's maths twice, a lesson a day each. ИС-1
+// One week of two days with two lessons. Иванов teaches ИС-1 once and ИС-6 twice (maths), a lesson a day each. ИС-1
 // takes him at lesson 2 of day 1, so ИС-6, whose list puts another row first, finds him taken there and leaves the
-// slot empty: at the end of the day its maths is short. Lesson 2 is no use while ИС-1 keeps him; lesson 1, where
-// ИС-6 has its first row, which can wait, and has not yet come to its maths in its choices, is. That holds whether
-// the first row is Петров's, who is free for the maths then, or Иванов's own physics, which the jump clears as it
-// clears ИС-6's position there. Jumping to lesson 2 walks through every choice of the four groups in between before
-// ИС-1 lets him go.
+// slot empty: at the end of the day its maths with Иванов is short. Lesson 2 is no use while ИС-1 keeps him; lesson
+// 1, where ИС-6 has its first row, which can wait, and has not yet come to Иванов's maths in its choices, is. That
+// holds whether the first row is Петров's maths, Петров being another teacher, or Иванов's own physics, which the
+// jump clears as it clears ИС-6's position there. Jumping to lesson 2 walks through every choice of the four groups
+// in between before ИС-1 lets him go.
 TEST_F(Search, EndOfDayJumpGoesWhereTheShortItemCanGo) {
     for (const bool hisOwnFirst : {false, true}) {
         SCOPED_TRACE(hisOwnFirst ? "Иванов's physics first" : "Петров's maths first");
