@@ -373,7 +373,7 @@ protected:
     // Whether the item at list position `pos` of group g could take slot h after a back-jump to position (g, h)
     // has cleared it and every position after it, the choices resumed there still coming to the item.
     bool takesAfterJump(int pos, int g, int h) const;
-    // Whether item y (0 none) at a slot is a lesson of a group before g: a back-jump to a position of g leaves it there.
+    // Whether item y (0 none) at a slot is of a group before g: a back-jump to a position of g leaves it there.
     static bool heldBefore(const WorkData& d, int y, int g) { return y != 0 && d.Items(ItemGroup, y) < g; }
     // The first group after g that must take a lesson at slot h (its lessons left need every slot it has open
     // from h on) while none of its items fits there; 0 none. The day of h is `geo_.CurDay`.

@@ -205,7 +205,8 @@ bool Builder::takesAfterJump(int pos, int g, int h) const {
         return p > 0 ? d_.GroupItems(gg, p) : 0;
     };
     // What stays where it is: the positions of the groups before g at slot h, and every earlier slot.
-    if (d_.Items(ItemLeft, x) <= 0 || d_.TeacherOpen(t, h) == 0 || heldBefore(d_, d_.TeacherSlot(t, h), g)) return false;
+    if (d_.Items(ItemLeft, x) <= 0 || d_.TeacherOpen(t, h) == 0 || heldBefore(d_, d_.TeacherSlot(t, h), g))
+        return false;
     if (a > 0 && (d_.RoomOpen(a, h) == 0 || heldBefore(d_, d_.RoomSlot(a, h), g))) return false;
     int rooms = d_.TypeFreeRooms(type, h);
     for (int gg = g; gg <= d_.GroupCount && rooms <= 0; ++gg)
