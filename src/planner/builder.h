@@ -664,6 +664,10 @@ protected:
     // The turn's group (the matching's groups are those from it on), and the first group from which on every
     // group open at the slot is known.
     int orderFrom_ = 1, knownFrom_ = 0;
+    // Per teacher, how many of the groups in its list come before orderFrom_: its search starts behind them. Kept as
+    // the turn moves (moveOrderFrom), rather than passed over at every search; 0 when its list is emptied.
+    std::vector<int> teacherFrom_;
+    void moveOrderFrom(int g);
     RunEnd stopEnd_ = RunEnd::Placed;
     // groupNeed's parts. Per item: the group whose list holds it (0 none, or a group without subgroups), its
     // subject's block (-1 a whole-group item; a block is a subject taught to subgroups of one group) and whether it

@@ -124,14 +124,13 @@ bool Builder::matchTeacher(int t, int slack, int stamp) {
     int* const teacherOf = teacherOfGroup_.data();
     const std::vector<int>* const lists = teacherGroups_.data();
     const int* const slackOf = teacherSlack_.data();
-    const int from = orderFrom_;
+    // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching.
+    const int* const startOf = teacherFrom_.data();
     MatchStep* const base = matchPath_.data();
     MatchStep* top = base;
-    const int* at = lists[t].data();
-    const int* end = at + lists[t].size();
+    const int* at = lists[t].data() + startOf[t];
+    const int* end = lists[t].data() + lists[t].size();
     for (;;) {
-        // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching.
-        while (at != end && *at < from) ++at;
         int g = 0;
         while (at != end) {
             const int gy = *at++;
@@ -150,8 +149,8 @@ bool Builder::matchTeacher(int t, int slack, int stamp) {
             }
             *top++ = {t, at, end};
             t = other;
-            at = lists[t].data();
-            end = at + lists[t].size();
+            at = lists[t].data() + startOf[t];
+            end = lists[t].data() + lists[t].size();
             g = -1;
             break;
         }
@@ -277,6 +276,16 @@ void Builder::leaveTeacher(int t, int gy) {
     theirs.erase(std::lower_bound(theirs.begin(), theirs.end(), gy));
 }
 
+void Builder::moveOrderFrom(int g) {
+    // A known group's teachers are those whose lists hold it (a teacher taken or free again, or a group listed anew,
+    // changes both): the groups the turn moved past (or back over) are counted in (or out) for them.
+    const int step = g > orderFrom_ ? 1 : -1;
+    for (int gy = std::min(g, orderFrom_), last = std::max(g, orderFrom_); gy < last; ++gy)
+        if (groupKnown_[gy] == orderEpoch_)
+            for (const int t : groupTeachers_[gy]) teacherFrom_[t] += step;
+    orderFrom_ = g;
+}
+
 void Builder::relistGroup(int gy, int h) {
     // The list before is kept aside as it is (listTeachers makes the new one in the other buffer). A list made the
     // same again, as when a type full for none of its teachers' items changed, leaves the teachers' lists as they
@@ -320,6 +329,7 @@ void Builder::startOrderSlot(int h) {
         teacherKnown_.assign(T + 1, 0);
         teacherSlack_.assign(T + 1, kPlenty);
         teacherGroups_.assign(T + 1, {});
+        teacherFrom_.assign(T + 1, 0);
         teacherMatch_.assign(T + 1, {});
         stamp_ = 0;
         teacherMark_.assign(T + 1, 0);
@@ -345,7 +355,7 @@ void Builder::startOrderSlot(int h) {
     orderChangesLost_ = false;
     // No group is known at the new slot: the lists by teacher and the groups asking for each start empty. Only a
     // teacher that a group asks for has a group listed.
-    for (const int t : teachersWatched_) teacherGroups_[t].clear(), teacherUsers_[t].clear();
+    for (const int t : teachersWatched_) teacherGroups_[t].clear(), teacherFrom_[t] = 0, teacherUsers_[t].clear();
     for (const int y : typesWatched_) typeUsers_[y].clear();
     for (const int a : roomsWatched_) roomUsers_[a].clear();
     teachersWatched_.clear();
@@ -402,6 +412,7 @@ void Builder::markStale(const std::vector<int>& users) {
         mine.pop_back();
     }
     theirs.clear();
+    teacherFrom_[t] = 0;
 }
 
 inline void Builder::putBack(int t, int gy, int h) {
@@ -550,6 +561,9 @@ int Builder::matchedTeacher(int g, int h) {
     // listed anew. The matching below thus runs on the lists and in the orders of groups and teachers that a count
     // afresh makes, and gives the same teacher.
     if (orderSlot_ != h || !keepOrderParts_ || !orderTablesFit()) startOrderSlot(h);
+    // The turn is moved first: from here on a group joins or leaves a teacher's list only at its own turn or a later
+    // one, behind the teacher's groups before g.
+    moveOrderFrom(g);
     followSlot(g, h);
     // The marks of the matching's searches: a fresh stamp for this turn, so that no earlier mark counts.
     if (stamp_ > std::numeric_limits<int>::max() / 2) {
@@ -567,7 +581,6 @@ int Builder::matchedTeacher(int g, int h) {
         }
         matchedCount_ = 0;
     }
-    orderFrom_ = g;
     // The groups still to take their turn at h, each with the teachers of its items that fit there; a group
     // that must take a due lesson now only with the teachers of those. A group with no teacher free for it here is
     // matched to none, whatever the others are matched to; the parts left uncounted are counted when a later turn
