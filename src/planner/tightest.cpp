@@ -124,7 +124,8 @@ bool Builder::matchTeacher(int t, int slack, int stamp) {
     int* const teacherOf = teacherOfGroup_.data();
     const std::vector<int>* const lists = teacherGroups_.data();
     const int* const slackOf = teacherSlack_.data();
-    // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching.
+    // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching, and each
+    // teacher's search starts behind them (teacherFrom_ counts them).
     const int* const startOf = teacherFrom_.data();
     MatchStep* const base = matchPath_.data();
     MatchStep* top = base;
