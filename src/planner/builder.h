@@ -313,7 +313,7 @@ protected:
     // The group's reads the tables through pointers its turn holds (`tables`).
     struct MatchTables;
     bool matchGroup(int g, int stamp, const MatchTables& tables);
-    bool matchTeacher(int t, int slack, int stamp);
+    bool matchTeacher(int t, int slack);
     // The forms of the matching's searches that leanMatching_ false keeps: the group's and the teacher's search as
     // recursions, and the teachers' phase walking the teachers until the first that may search has no less slack than
     // the top.
@@ -589,9 +589,15 @@ protected:
     // A stored order made from the same as the one to store stays; false: every order is written (for a test to
     // compare).
     bool keepStoredOrders_ = true;
-    // Each known group's teachers free for it at the slot, in the order of its items, and each teacher's known groups,
-    // ascending (kept at the slot, as below); who is matched to whom, and the marks of the matching's searches.
-    std::vector<std::vector<int>> groupTeachers_, teacherGroups_;
+    // Each known group's teachers free for it at the slot, in the order of its items, and each teacher's known groups
+    // (kept at the slot, as below); who is matched to whom, and the marks of the matching's searches.
+    std::vector<std::vector<int>> groupTeachers_;
+    // A teacher's known groups are a set, orderWords_ words a teacher (bit gy of its row: gy lists it). The groups
+    // whose teacher a search of the teachers' phase entered since the phase's last success, as a set too.
+    std::vector<quint64> teacherBits_, seenGroups_;
+    size_t orderWords_ = 0;
+    bool listsGroup(int t, int gy) const;
+    bool listsFrom(int t, int g) const;  // whether t lists a group from g on
     std::vector<int> teacherOfGroup_, teacherSlack_, groupDaySlack_;
     // Per teacher the mark of the matching's searches and the group it is matched to (0 none), read together.
     struct TeacherMatch {
@@ -604,15 +610,21 @@ protected:
     std::vector<int> matchedGroups_;
     size_t matchedCount_ = 0;
     // The groups whose search in matchGroup waits on a deeper one, each with its list's position after the teacher
-    // that led on and its end: room for every group (a search enters each once). matchTeacher keeps its teachers
-    // here, each with its position after the group that led on: room for as many, as a teacher is entered only through
-    // its one group.
+    // that led on and its end: room for every group (a search enters each once). matchTeacher keeps its teachers in
+    // teacherPath_, each with the group that led on, that group's word of its set and what is left of the word: room
+    // for as many, as a teacher is entered only through its one group.
     struct MatchStep {
         int group = 0;
         const int* at = nullptr;
         const int* end = nullptr;
     };
     std::vector<MatchStep> matchPath_;
+    struct TeacherStep {
+        int teacher = 0, group = 0;
+        size_t word = 0;
+        quint64 rest = 0;
+    };
+    std::vector<TeacherStep> teacherPath_;
     // Where a turn's matching finds its tables (each teacher's mark and group, each group's teacher and teachers, the
     // search's path): none of them changes size while it runs.
     struct MatchTables {
@@ -664,10 +676,6 @@ protected:
     // The turn's group (the matching's groups are those from it on), and the first group from which on every
     // group open at the slot is known.
     int orderFrom_ = 1, knownFrom_ = 0;
-    // Per teacher, how many of the groups in its list come before orderFrom_: its search starts behind them. Kept as
-    // the turn moves (moveOrderFrom), rather than passed over at every search; 0 when its list is emptied.
-    std::vector<int> teacherFrom_;
-    void moveOrderFrom(int g);
     RunEnd stopEnd_ = RunEnd::Placed;
     // groupNeed's parts. Per item: the group whose list holds it (0 none, or a group without subgroups), its
     // subject's block (-1 a whole-group item; a block is a subject taught to subgroups of one group) and whether it

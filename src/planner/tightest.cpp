@@ -8,6 +8,7 @@
 // that the later ones need, so the later groups and the busiest teachers lose their spare slots early and
 // the search runs into dead ends days later, where stepping back cannot reach the cause.
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 #include "planner/builder.h"
@@ -117,67 +118,65 @@ bool Builder::matchGroupDeep(int g) {
     return false;
 }
 
-bool Builder::matchTeacher(int t, int slack, int stamp) {
-    // The same search walked as a loop, as the group's: the teachers waiting on a deeper search held in matchPath_,
-    // each with its list position after the group that led on.
+bool Builder::matchTeacher(int t, int slack) {
+    // The same search walked as a loop, as the group's: the teachers waiting on a deeper search held in teacherPath_,
+    // each with the group that led on and what of its list is left in that group's word. A teacher's list is a set of
+    // groups, walked in ascending order from the turn's group on; the groups whose teacher a search has entered since
+    // the phase's last success are masked out of it (seenGroups_: a matched teacher is entered only through its one
+    // group), so that the walk goes from one group still to be asked to the next, with no test of each it passes over.
     TeacherMatch* const match = teacherMatch_.data();
     int* const teacherOf = teacherOfGroup_.data();
-    const std::vector<int>* const lists = teacherGroups_.data();
+    const quint64* const bits = teacherBits_.data();
+    const size_t words = orderWords_;
+    quint64* const seen = seenGroups_.data();
     const int* const slackOf = teacherSlack_.data();
-    // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching, and each
-    // teacher's search starts behind them (teacherFrom_ counts them).
-    const int* const startOf = teacherFrom_.data();
-    MatchStep* const base = matchPath_.data();
-    MatchStep* top = base;
-    const int* at = lists[t].data() + startOf[t];
-    const int* end = lists[t].data() + lists[t].size();
+    TeacherStep* const base = teacherPath_.data();
+    TeacherStep* top = base;
+    const size_t fromWord = static_cast<size_t>(orderFrom_) >> 6;
+    const quint64 fromMask = ~quint64{0} << (orderFrom_ & 63);
+    const quint64* row = bits + static_cast<size_t>(t) * words;
+    size_t w = fromWord;
+    quint64 rest = row[w] & fromMask;
     for (;;) {
-        int g = 0;
-        while (at != end) {
-            const int gy = *at++;
-            const int other = teacherOf[gy];
-            if (other == 0) {
-                g = gy;
-                break;
-            }
-            if (match[other].seen == stamp) continue;
-            match[other].seen = stamp;
-            // A teacher with more slack gives the group up; a tighter one must find another group first.
-            if (slackOf[other] > slack) {
-                match[other].group = 0;
-                g = gy;
-                break;
-            }
-            *top++ = {t, at, end};
-            t = other;
-            at = lists[t].data() + startOf[t];
-            end = lists[t].data() + lists[t].size();
-            g = -1;
-            break;
-        }
-        if (g < 0) continue;
-        if (g == 0) {
+        quint64 open = rest & ~seen[w];
+        while (open == 0 && ++w < words) rest = row[w], open = rest & ~seen[w];
+        if (open == 0) {
             if (top == base) return false;
             --top;
-            t = top->group, at = top->at, end = top->end;
+            t = top->teacher, w = top->word, rest = top->rest;
+            row = bits + static_cast<size_t>(t) * words;
             continue;
         }
-        match[t].group = g;
-        teacherOf[g] = t;
+        const quint64 bit = open & (~open + 1);
+        const int gy = static_cast<int>(w * 64) + std::countr_zero(open);
+        rest = open & (open - 1);
+        if (const int other = teacherOf[gy]; other != 0) {
+            seen[w] |= bit;
+            // A teacher with more slack gives the group up; a tighter one must find another group first.
+            if (slackOf[other] <= slack) {
+                *top++ = {t, gy, w, rest};
+                t = other;
+                row = bits + static_cast<size_t>(t) * words;
+                w = fromWord;
+                rest = row[w] & fromMask;
+                continue;
+            }
+            match[other].group = 0;
+        }
+        match[t].group = gy;
+        teacherOf[gy] = t;
         while (top != base) {
             --top;
-            const int gy = top->at[-1];
-            match[top->group].group = gy;
-            teacherOf[gy] = top->group;
+            match[top->teacher].group = top->group;
+            teacherOf[top->group] = top->teacher;
         }
         return true;
     }
 }
 
 bool Builder::matchTeacherDeep(int t, int slack) {
-    for (const int g : teacherGroups_[t]) {
-        // The lists keep the groups before this turn's too, ascending: those are not in this turn's matching.
-        if (g < orderFrom_) continue;
+    for (int g = orderFrom_; g <= d_.GroupCount; ++g) {
+        if (!listsGroup(t, g)) continue;
         const int other = teacherOfGroup_[g];
         bool take = other == 0;
         if (!take && teacherMatch_[other].seen != stamp_) {
@@ -218,12 +217,7 @@ inline void Builder::knowTeacher(int t, int h) {
 inline void Builder::joinTeacher(int t, int gy, int h) {
     // A teacher's slack is the same whenever it is free at the slot: it is counted when a group first lists it.
     if (teacherKnown_[t] != orderEpoch_) knowTeacher(t, h);
-    // Put in place from the end: a group is mostly listed after those before it.
-    std::vector<int>& theirs = teacherGroups_[t];
-    theirs.push_back(gy);
-    int* at = theirs.data() + theirs.size() - 1;
-    for (int* const first = theirs.data(); at != first && at[-1] > gy; --at) *at = at[-1];
-    *at = gy;
+    teacherBits_[static_cast<size_t>(t) * orderWords_ + (static_cast<size_t>(gy) >> 6)] |= quint64{1} << (gy & 63);
 }
 
 void Builder::knowGroup(int gy, int h) {
@@ -273,18 +267,20 @@ void Builder::listTeachers(int gy, int h) {
 }
 
 void Builder::leaveTeacher(int t, int gy) {
-    std::vector<int>& theirs = teacherGroups_[t];
-    theirs.erase(std::lower_bound(theirs.begin(), theirs.end(), gy));
+    teacherBits_[static_cast<size_t>(t) * orderWords_ + (static_cast<size_t>(gy) >> 6)] &= ~(quint64{1} << (gy & 63));
 }
 
-void Builder::moveOrderFrom(int g) {
-    // A known group's teachers are those whose lists hold it (a teacher taken or free again, or a group listed anew,
-    // changes both): the groups the turn moved past (or back over) are counted in (or out) for them.
-    const int step = g > orderFrom_ ? 1 : -1;
-    for (int gy = std::min(g, orderFrom_), last = std::max(g, orderFrom_); gy < last; ++gy)
-        if (groupKnown_[gy] == orderEpoch_)
-            for (const int t : groupTeachers_[gy]) teacherFrom_[t] += step;
-    orderFrom_ = g;
+bool Builder::listsGroup(int t, int gy) const {
+    return (teacherBits_[static_cast<size_t>(t) * orderWords_ + (static_cast<size_t>(gy) >> 6)] >> (gy & 63) & 1) != 0;
+}
+
+bool Builder::listsFrom(int t, int g) const {
+    const quint64* const row = teacherBits_.data() + static_cast<size_t>(t) * orderWords_;
+    size_t w = static_cast<size_t>(g) >> 6;
+    if ((row[w] >> (g & 63)) != 0) return true;
+    while (++w < orderWords_)
+        if (row[w] != 0) return true;
+    return false;
 }
 
 void Builder::relistGroup(int gy, int h) {
@@ -329,8 +325,10 @@ void Builder::startOrderSlot(int h) {
         teacherOfGroup_.assign(G + 1, 0);
         teacherKnown_.assign(T + 1, 0);
         teacherSlack_.assign(T + 1, kPlenty);
-        teacherGroups_.assign(T + 1, {});
-        teacherFrom_.assign(T + 1, 0);
+        orderWords_ = (static_cast<size_t>(G) >> 6) + 1;
+        teacherBits_.assign(static_cast<size_t>(T + 1) * orderWords_, 0);
+        seenGroups_.assign(orderWords_, 0);
+        teacherPath_.resize(static_cast<size_t>(G) + 1);
         teacherMatch_.assign(T + 1, {});
         stamp_ = 0;
         teacherMark_.assign(T + 1, 0);
@@ -356,7 +354,11 @@ void Builder::startOrderSlot(int h) {
     orderChangesLost_ = false;
     // No group is known at the new slot: the lists by teacher and the groups asking for each start empty. Only a
     // teacher that a group asks for has a group listed.
-    for (const int t : teachersWatched_) teacherGroups_[t].clear(), teacherFrom_[t] = 0, teacherUsers_[t].clear();
+    for (const int t : teachersWatched_) {
+        std::fill_n(teacherBits_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(t) * orderWords_),
+                    orderWords_, 0);
+        teacherUsers_[t].clear();
+    }
     for (const int y : typesWatched_) typeUsers_[y].clear();
     for (const int a : roomsWatched_) roomUsers_[a].clear();
     teachersWatched_.clear();
@@ -404,16 +406,17 @@ void Builder::markStale(const std::vector<int>& users) {
     }
     // A teacher taken at h leaves every list; the order of the others stays. The lists are short: each is walked
     // from its end, the teachers after t moved down one as they are passed, and its last place dropped.
-    std::vector<int>& theirs = teacherGroups_[t];
+    quint64* const row = teacherBits_.data() + static_cast<size_t>(t) * orderWords_;
     std::vector<int>* const lists = groupTeachers_.data();
-    for (const int gy : theirs) {
-        std::vector<int>& mine = lists[gy];
-        int* at = mine.data() + mine.size() - 1;
-        for (int moved = *at; moved != t; --at) std::swap(moved, at[-1]);
-        mine.pop_back();
+    for (size_t w = 0; w < orderWords_; ++w) {
+        for (quint64 left = row[w]; left != 0; left &= left - 1) {
+            std::vector<int>& mine = lists[w * 64 + static_cast<size_t>(std::countr_zero(left))];
+            int* at = mine.data() + mine.size() - 1;
+            for (int moved = *at; moved != t; --at) std::swap(moved, at[-1]);
+            mine.pop_back();
+        }
+        row[w] = 0;
     }
-    theirs.clear();
-    teacherFrom_[t] = 0;
 }
 
 inline void Builder::putBack(int t, int gy, int h) {
@@ -562,9 +565,7 @@ int Builder::matchedTeacher(int g, int h) {
     // listed anew. The matching below thus runs on the lists and in the orders of groups and teachers that a count
     // afresh makes, and gives the same teacher.
     if (orderSlot_ != h || !keepOrderParts_ || !orderTablesFit()) startOrderSlot(h);
-    // The turn is moved first: from here on a group joins or leaves a teacher's list only at its own turn or a later
-    // one, behind the teacher's groups before g.
-    moveOrderFrom(g);
+    orderFrom_ = g;
     followSlot(g, h);
     // The marks of the matching's searches: a fresh stamp for this turn, so that no earlier mark counts.
     if (stamp_ > std::numeric_limits<int>::max() / 2) {
@@ -669,25 +670,26 @@ int Builder::matchedTeacher(int g, int h) {
         return teacherOf[g];
     }
     const qint64* const keys = teacherOrder_.data();
-    const std::vector<int>* const teacherLists = teacherGroups_.data();
     size_t top = teacherOrder_.size();
     const auto lastMatched = [&] {
         while (top > 0 && match[whoOf(keys[top - 1])].group == 0) --top;
         return top == 0 ? std::numeric_limits<int>::min() : rankOf(keys[top - 1]);
     };
     int most = lastMatched();
+    std::fill(seenGroups_.begin(), seenGroups_.end(), 0);
     // Most teachers walked are matched: the walk asks only that of them.
     const qint64* const stop = std::lower_bound(keys, keys + top, ranked(most, 0));
     for (const qint64* at = keys; at != stop; ++at) {
         if (match[whoOf(*at)].group != 0) continue;
         const qint64 key = *at;
         const int t = whoOf(key);
-        const std::vector<int>& theirs = teacherLists[t];
-        if (theirs.empty() || theirs.back() < g) continue;
+        if (!listsFrom(t, g)) continue;
         const int slack = rankOf(key);
         if (slack >= most) break;
-        match[t].seen = stamp;
-        if (matchTeacher(t, slack, stamp)) ++stamp, most = lastMatched();
+        if (!matchTeacher(t, slack)) continue;
+        // What a search that found no way entered stays a dead end until the matching changes.
+        most = lastMatched();
+        std::fill(seenGroups_.begin(), seenGroups_.end(), 0);
     }
     stamp_ = stamp;
     return teacherOf[g];
@@ -701,8 +703,7 @@ void Builder::matchTeachersEveryOne(int g) {
     for (size_t i = 0; i < teacherOrder_.size(); ++i) {
         const qint64 key = teacherOrder_[i];
         const int t = whoOf(key);
-        const std::vector<int>& theirs = teacherGroups_[t];
-        if (theirs.empty() || theirs.back() < g || teacherMatch_[t].group != 0) continue;
+        if (!listsFrom(t, g) || teacherMatch_[t].group != 0) continue;
         if (!counted) {
             while (top > i && teacherMatch_[whoOf(teacherOrder_[top - 1])].group == 0) --top;
             counted = true;

@@ -38,10 +38,11 @@ public:
     // With `ownRoomsBanned`, the first row of every fourth group takes a classroom of its type as its own (each
     // another one), which is banned at one lesson; the type keeps its other classrooms there. With
     // `sharedRoomGroups`, a whole-group row of each of that many groups is planted in one classroom, its mandatory one.
-    plannershapes::Shape make(Kind kind, quint64 seed, bool ownRoomsBanned = false, int sharedRoomGroups = 0) {
+    plannershapes::Shape make(Kind kind, quint64 seed, bool ownRoomsBanned = false, int sharedRoomGroups = 0,
+                              bool small = true) {
         resetData();
         DB->Execute("DELETE FROM SPRASP;");
-        plannershapes::Size size = plannershapes::SizeOf(kind, seed, true);
+        plannershapes::Size size = plannershapes::SizeOf(kind, seed, small);
         size.sharedRoomGroups = sharedRoomGroups;
         plannershapes::Shape shape = plannershapes::Make(size);
         std::set<int> groups, rooms;
@@ -723,7 +724,8 @@ struct OrderNotingBuilder : Builder {
 // stores are those counted afresh at every position (the matching from tables in which no group has a teacher, not
 // from the last one taken back), position by position, over whole searches in the second pass's
 // order from the start (many steps back, at the same slot and across slots) on small institutions of several shapes,
-// among them one where a mandatory classroom that an earlier group takes at a slot changes what a later one can take.
+// among them one where a mandatory classroom that an earlier group takes at a slot changes what a later one can take,
+// and on a college of full size.
 // The matching's searches walked as a loop, ended after the group's own search when it has one teacher listed, with
 // its teachers' phase ending where the slack reaches the top, give the orders of the recursive searches run to the end
 // and the walk up to the first teacher that may search with no less slack. The order
@@ -732,13 +734,20 @@ struct OrderNotingBuilder : Builder {
 TEST_F(Shapes, TheOrderKeptAtASlotIsTheOrderCountedAfresh) {
     // All_full seed 5 has a teacher free again whose group lists before it a teacher whose first item's classroom
     // type is full there.
-    const std::pair<Kind, quint64> cases[] = {{Kind::FullWeeks, 1},   {Kind::FullWeeks, 2},       {Kind::TwoWeekSubgroups, 4},
-                                              {Kind::AllFull, 4},     {Kind::AllFull, 5},         {Kind::OwnRooms, 5},
-                                              {Kind::College, 1},     {Kind::CollegeFull, 1},     {Kind::CollegeSubgroups, 1}};
+    // The full-size college has more than 64 groups: a teacher's groups take more than one word of its set.
+    const struct {
+        Kind kind;
+        quint64 seed;
+        bool small = true;
+    } cases[] = {{Kind::FullWeeks, 1},     {Kind::FullWeeks, 2},   {Kind::TwoWeekSubgroups, 4},
+                 {Kind::AllFull, 4},       {Kind::AllFull, 5},     {Kind::OwnRooms, 5},
+                 {Kind::College, 1},       {Kind::CollegeFull, 1}, {Kind::CollegeSubgroups, 1},
+                 {Kind::College, 1, false}};
     qint64 stepBacks = 0;
-    for (const auto& [kind, seed] : cases) {
-        SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed));
-        make(kind, seed);
+    for (const auto& [kind, seed, small] : cases) {
+        SCOPED_TRACE(std::string(plannershapes::NameOf(kind)) + " seed " + std::to_string(seed) +
+                     (small ? "" : " full size"));
+        make(kind, seed, false, 0, small);
         // Counted afresh, kept following the lessons noted, kept seeing everything at each turn, kept following the
         // lessons noted with a teacher free again listed anew in every group that asks for it, kept following the
         // lessons noted with the recursive matching, kept following every lesson noted, those placed and taken back
