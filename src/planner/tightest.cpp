@@ -654,8 +654,7 @@ int Builder::matchedTeacher(int g, int h) {
     }
     // The same holds here: the teachers come by growing slack, and one that a search left in place has no more
     // slack than the teacher that searched, so no later search may take its group either. The slacks too stay as
-    // they are at h; this turn's teachers are those listed by a group from g on (the last of their ascending
-    // groups).
+    // they are at h; this turn's teachers are those listed by a group from g on (a bit of their set from g on).
     // The matching of the groups is as large as any: a free teacher reaches no free group, and a search of this
     // phase succeeds only through a matched teacher with more slack than its own. With none such left, none of the
     // teachers to come, each with no less slack, finds a way; a success puts the searching teacher in place of one
