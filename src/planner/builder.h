@@ -589,13 +589,15 @@ protected:
     // A stored order made from the same as the one to store stays; false: every order is written (for a test to
     // compare).
     bool keepStoredOrders_ = true;
-    // Each known group's teachers free for it at the slot, in the order of its items, and each teacher's known groups
-    // (kept at the slot, as below); who is matched to whom, and the marks of the matching's searches.
+    // Each known group's teachers free for it at the slot, in the order of its items (kept at the slot, as below);
+    // who is matched to whom, and the marks of the matching's searches.
     std::vector<std::vector<int>> groupTeachers_;
-    // A teacher's known groups are a set, orderWords_ words a teacher (bit gy of its row: gy lists it). The groups
+    // Each teacher's known groups as a set, orderWords_ words a teacher (bit gy of its row: gy lists it). The groups
     // whose teacher a search of the teachers' phase entered since the phase's last success, as a set too.
     std::vector<quint64> teacherBits_, seenGroups_;
     size_t orderWords_ = 0;
+    quint64* teacherRow(int t) { return teacherBits_.data() + static_cast<size_t>(t) * orderWords_; }
+    const quint64* teacherRow(int t) const { return teacherBits_.data() + static_cast<size_t>(t) * orderWords_; }
     bool listsGroup(int t, int gy) const;
     bool listsFrom(int t, int g) const;  // whether t lists a group from g on
     std::vector<int> teacherOfGroup_, teacherSlack_, groupDaySlack_;

@@ -126,6 +126,8 @@ bool Builder::matchTeacher(int t, int slack) {
     // group), so that the walk goes from one group still to be asked to the next, with no test of each it passes over.
     TeacherMatch* const match = teacherMatch_.data();
     int* const teacherOf = teacherOfGroup_.data();
+    // The sets are read through a pointer held here, as the stores into the matching's tables could be taken to move
+    // them.
     const quint64* const bits = teacherBits_.data();
     const size_t words = orderWords_;
     quint64* const seen = seenGroups_.data();
@@ -217,7 +219,7 @@ inline void Builder::knowTeacher(int t, int h) {
 inline void Builder::joinTeacher(int t, int gy, int h) {
     // A teacher's slack is the same whenever it is free at the slot: it is counted when a group first lists it.
     if (teacherKnown_[t] != orderEpoch_) knowTeacher(t, h);
-    teacherBits_[static_cast<size_t>(t) * orderWords_ + (static_cast<size_t>(gy) >> 6)] |= quint64{1} << (gy & 63);
+    teacherRow(t)[gy >> 6] |= quint64{1} << (gy & 63);
 }
 
 void Builder::knowGroup(int gy, int h) {
@@ -267,15 +269,13 @@ void Builder::listTeachers(int gy, int h) {
 }
 
 void Builder::leaveTeacher(int t, int gy) {
-    teacherBits_[static_cast<size_t>(t) * orderWords_ + (static_cast<size_t>(gy) >> 6)] &= ~(quint64{1} << (gy & 63));
+    teacherRow(t)[gy >> 6] &= ~(quint64{1} << (gy & 63));
 }
 
-bool Builder::listsGroup(int t, int gy) const {
-    return (teacherBits_[static_cast<size_t>(t) * orderWords_ + (static_cast<size_t>(gy) >> 6)] >> (gy & 63) & 1) != 0;
-}
+bool Builder::listsGroup(int t, int gy) const { return (teacherRow(t)[gy >> 6] >> (gy & 63) & 1) != 0; }
 
 bool Builder::listsFrom(int t, int g) const {
-    const quint64* const row = teacherBits_.data() + static_cast<size_t>(t) * orderWords_;
+    const quint64* const row = teacherRow(t);
     size_t w = static_cast<size_t>(g) >> 6;
     if ((row[w] >> (g & 63)) != 0) return true;
     while (++w < orderWords_)
@@ -354,11 +354,7 @@ void Builder::startOrderSlot(int h) {
     orderChangesLost_ = false;
     // No group is known at the new slot: the lists by teacher and the groups asking for each start empty. Only a
     // teacher that a group asks for has a group listed.
-    for (const int t : teachersWatched_) {
-        std::fill_n(teacherBits_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(t) * orderWords_),
-                    orderWords_, 0);
-        teacherUsers_[t].clear();
-    }
+    for (const int t : teachersWatched_) std::fill_n(teacherRow(t), orderWords_, 0), teacherUsers_[t].clear();
     for (const int y : typesWatched_) typeUsers_[y].clear();
     for (const int a : roomsWatched_) roomUsers_[a].clear();
     teachersWatched_.clear();
@@ -406,7 +402,7 @@ void Builder::markStale(const std::vector<int>& users) {
     }
     // A teacher taken at h leaves every list; the order of the others stays. The lists are short: each is walked
     // from its end, the teachers after t moved down one as they are passed, and its last place dropped.
-    quint64* const row = teacherBits_.data() + static_cast<size_t>(t) * orderWords_;
+    quint64* const row = teacherRow(t);
     std::vector<int>* const lists = groupTeachers_.data();
     for (size_t w = 0; w < orderWords_; ++w) {
         for (quint64 left = row[w]; left != 0; left &= left - 1) {
