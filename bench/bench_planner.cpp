@@ -774,8 +774,21 @@ void BM_OldSampleRun(benchmark::State& state) {
 }
 BENCHMARK(BM_OldSampleRun)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Deleting the term's main timetable, every lesson and its journal row in one go; Undo puts it back.
+// Deleting the term's main timetable, every lesson and its journal row in one go; Undo puts it back. The term and
+// its timetable, composed by the builder, are made before the loop (not timed): the benchmark works on its own file,
+// whichever ran before it.
 void BM_DeleteMainTimetable(benchmark::State& state) {
+    openTerm(80);
+    {
+        RunHost host;
+        const std::unique_ptr<planner::Builder> b = makeBuilder(false, host);
+        if (const planner::RunEnd end = b->Run(); end != planner::RunEnd::Placed) {
+            std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
+            state.SkipWithError((std::string("the term was not composed: ") + endName(end)).c_str());
+            return;
+        }
+    }
+    state.counters["lessons"] = vb::Val0(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1", "n"));
     for (auto _ : state) {
         {
             ui::Script s{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
