@@ -44,8 +44,16 @@ def main():
                 cmd = [build, '--benchmark_filter=^' + re.escape(name) + '$', '--benchmark_format=json']
                 if args.core:
                     cmd = ['taskset', '-c', args.core] + cmd
-                out = subprocess.run(cmd, capture_output=True, text=True, env=dict(os.environ, TMPDIR=tmp)).stdout
-                for b in json.loads(out or '{"benchmarks": []}')['benchmarks']:
+                run = subprocess.run(cmd, capture_output=True, text=True, env=dict(os.environ, TMPDIR=tmp))
+                # A run that crashed leaves its output cut short: it is named, and the benchmark shows no figures
+                # for that build, rather than the comparison ending there.
+                try:
+                    done = json.loads(run.stdout or '{"benchmarks": []}')['benchmarks']
+                except json.JSONDecodeError:
+                    done = []
+                if run.returncode != 0:
+                    print('%s: %s ended with exit status %d' % (name, build, run.returncode), flush=True)
+                for b in done:
                     if b.get('run_type') == 'iteration':
                         runs.setdefault((name, build), []).append(b)
     shutil.rmtree(tmp, ignore_errors=True)
