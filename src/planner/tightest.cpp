@@ -274,7 +274,7 @@ void Builder::leaveTeacher(int t, int gy) {
 
 bool Builder::listsGroup(int t, int gy) const { return (teacherRow(t)[gy >> 6] >> (gy & 63) & 1) != 0; }
 
-bool Builder::listsFrom(int t, int g) const {
+inline bool Builder::listsFrom(int t, int g) const {
     const quint64* const row = teacherRow(t);
     size_t w = static_cast<size_t>(g) >> 6;
     if ((row[w] >> (g & 63)) != 0) return true;
