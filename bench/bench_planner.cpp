@@ -782,7 +782,10 @@ void BM_DeleteMainTimetable(benchmark::State& state) {
     {
         RunHost host;
         const std::unique_ptr<planner::Builder> b = makeBuilder(false, host);
-        if (const planner::RunEnd end = b->Run(); end != planner::RunEnd::Placed) {
+        // A refusal or a run-time error is told as every run tells it; any other end is named, with the protocol.
+        const planner::RunEnd end = b->Run();
+        if (failed(state, host, end)) return;
+        if (end != planner::RunEnd::Placed) {
             std::fprintf(stderr, "%s\n", qPrintable(host.lines.join(u'\n')));
             state.SkipWithError((std::string("the term was not composed: ") + endName(end)).c_str());
             return;
