@@ -5,7 +5,8 @@ Each benchmark runs once per build in turn, round after round, so that a change 
 every build alike (the machine the benchmarks run on is often shared). For each benchmark and build it prints the
 median and the worst processor time of the search (`search_cpu_ms`, or `run_cpu_ms` for a whole run), and whether
 the build composed and saved the same timetable, with the same journal rows, as the first build in every round
-(`print_*` counters: the placement, the lessons saved and the journal, those that every build counts).
+(`print_*` counters: the placement, the lessons saved and the journal, those that every build counts). A run that
+crashed, wrote no readable output or ended in an error is named on a line of its own and gives no figures.
 
     bench/compare_planner.py --rounds 5 --core 6 --filter 'BM_(Term|Shape)' OLD/bench_planner NEW/bench_planner
 
@@ -45,16 +46,20 @@ def main():
                 if args.core:
                     cmd = ['taskset', '-c', args.core] + cmd
                 run = subprocess.run(cmd, capture_output=True, text=True, env=dict(os.environ, TMPDIR=tmp))
-                # A run that crashed leaves its output cut short: it is named, and the benchmark shows no figures
-                # for that build, rather than the comparison ending there.
+                # A run that crashed leaves its output cut short, and one that ended in an error has no figures of
+                # its own: each is named, and the benchmark shows no figures for that build from it, rather than the
+                # comparison ending there or counting the run as a timetable like the others.
                 try:
                     done = json.loads(run.stdout or '{"benchmarks": []}')['benchmarks']
                 except json.JSONDecodeError:
                     done = []
+                    print('%s: %s wrote no readable output' % (name, build), flush=True)
                 if run.returncode != 0:
                     print('%s: %s ended with exit status %d' % (name, build, run.returncode), flush=True)
                 for b in done:
-                    if b.get('run_type') == 'iteration':
+                    if b.get('error_occurred'):
+                        print('%s: %s: %s' % (name, build, b.get('error_message', 'an error')), flush=True)
+                    elif b.get('run_type') == 'iteration':
                         runs.setdefault((name, build), []).append(b)
     shutil.rmtree(tmp, ignore_errors=True)
 
