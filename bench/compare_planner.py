@@ -6,7 +6,8 @@ every build alike (the machine the benchmarks run on is often shared). For each 
 median and the worst processor time of the search (`search_cpu_ms`, or `run_cpu_ms` for a whole run), and whether
 the build composed and saved the same timetable, with the same journal rows, as the first build in every round
 (`print_*` counters: the placement, the lessons saved and the journal, those that every build counts). A run that
-crashed, wrote no readable output or ended in an error is named on a line of its own and gives no figures.
+crashed, wrote no readable output, ran no benchmark of that name or ended in an error is named on a line of its own
+and gives no figures.
 
     bench/compare_planner.py --rounds 5 --core 6 --filter 'BM_(Term|Shape)' OLD/bench_planner NEW/bench_planner
 
@@ -54,6 +55,10 @@ def main():
                 except json.JSONDecodeError:
                     done = []
                     print('%s: %s wrote no readable output' % (name, build), flush=True)
+                else:
+                    # A build older than the benchmark runs nothing and says so only on its error output.
+                    if not done and run.returncode == 0:
+                        print('%s: %s ran no benchmark of that name' % (name, build), flush=True)
                 if run.returncode != 0:
                     print('%s: %s ended with exit status %d' % (name, build, run.returncode), flush=True)
                 for b in done:
