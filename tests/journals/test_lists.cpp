@@ -356,7 +356,9 @@ TEST_F(Lists, RowsThatCanNoLongerBeReadWhenTheUserReadsOnSaySo) {
         frmUROKI w;
         w.resize(640, 400);
         w.show();
-        QCoreApplication::processEvents();
+        // The window's first activation reads the list too: it comes before the table goes, as it does for a user.
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         w.Ref();
         QTreeWidget* list = w.list();
         ASSERT_EQ(list->topLevelItemCount(), frmUROKI::kPart);
@@ -364,7 +366,7 @@ TEST_F(Lists, RowsThatCanNoLongerBeReadWhenTheUserReadsOnSaySo) {
         raw("ALTER TABLE SPPREP RENAME TO SPPREP_gone;");
         way.readOn(list);
         EXPECT_EQ(StatusText(), failed);
-        EXPECT_EQ(list->topLevelItemCount(), way.rowsAfter);
+        ASSERT_EQ(list->topLevelItemCount(), way.rowsAfter);
         EXPECT_EQ(list->topLevelItem(0)->text(4), "Иванов");
         EXPECT_EQ(list->topLevelItem(frmUROKI::kPart - 1)->text(4), "Иванов");
         EXPECT_EQ(list->topLevelItem(list->topLevelItemCount() - 1)->text(4),
@@ -404,7 +406,9 @@ TEST_F(Lists, LessonsRemovedWhileTheJournalIsOpenLeaveNoRowReadingOnAndAnEmptyPl
     frmUROKI w;
     w.resize(640, 400);
     w.show();
-    QCoreApplication::processEvents();
+    // The window's first activation reads the list too: it comes before the lessons change, as it does for a user.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.Ref();
     QTreeWidget* list = w.list();
     ASSERT_EQ(list->topLevelItemCount(), frmUROKI::kPart);
@@ -518,7 +522,10 @@ TEST_F(Lists, TheChangeLogsDatesStayWholeInANarrowWindow) {
     frmLAST w;
     w.resize(640, 400);
     w.show();
-    QCoreApplication::processEvents();
+    // The window's first activation reads the list too: it is waited for, as a user's window is up before they work
+    // in it, and reads nothing again in the middle of what follows.
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     w.Ref();
     QTreeWidget* list = w.list();
     ASSERT_EQ(list->topLevelItemCount(), 1);

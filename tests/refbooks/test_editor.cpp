@@ -685,6 +685,9 @@ TEST_F(Editor, EnterGoesToTheNextFieldAndFromTheLastToOk) {
     auto ed = edit(6, 0);  // subject: code, name, full name
     ed->show();
     ed->activateWindow();
+    // A field takes the keyboard, and selects its text, only in the active window: the window manager's activation
+    // is waited for.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&*ed));
     ed->Text1[0]->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(ed->focusWidget(), ed->Text1[0]);
