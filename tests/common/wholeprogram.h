@@ -144,6 +144,9 @@ inline void activateMain(frmMain* main) {
     main->activateWindow();
     QApplication::setActiveWindow(main);
     QCoreApplication::processEvents();
+    // A window manager gives the activation later: waited for here, it cannot come after the test's next window
+    // opened and take the keyboard from it.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(main)) << "the main window never took the keyboard back";
 }
 
 // The lessons and bans of every timetable, row for row, without their keys (Undo and Redo give new ones), sorted.
@@ -192,6 +195,8 @@ public:
         main->setAttribute(Qt::WA_DeleteOnClose, false);
         if (!atItsOwnPlace) main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
         QCoreApplication::processEvents();
+        // The user works in the main window once it is active: a window manager activates it a moment later.
+        activateMain(main);
     }
     ~Program() {
         ui::setTestMode([](const ui::Question& q) {

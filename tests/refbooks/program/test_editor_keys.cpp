@@ -216,8 +216,9 @@ TEST_F(RecordEditorKeys, EnterPressesTheFocusedButton) {
             if (!options) return int(QDialog::Rejected);
             d->show();
             d->activateWindow();
-            QApplication::setActiveWindow(d);
-            QCoreApplication::processEvents();
+            // The keyboard is the dialog's once the window manager has activated it. (A dialog counts as active
+            // beside its active owner in some styles, so the active window itself is asked.)
+            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }));
             options->cmdCancel->setFocus(Qt::TabFocusReason);
             QTest::keyClick(options->cmdCancel, Qt::Key_Return);
             QCoreApplication::processEvents();
