@@ -203,19 +203,31 @@ protected:
         SCOPED_TRACE(name.toStdString());
         settle();
         const QRegion shown = Shown(grid());
-        const QImage before = OnScreen(grid());
-        const Strays early = Compare(Painted(grid()), before, shown, QRegion());
+        // A window manager's X server shows what the window painted a moment later than the offscreen platform:
+        // the screen is read until it holds the paint, or a wait's worth of time has shown it never will.
+        QImage before;
+        Strays early;
+        (void)QTest::qWaitFor([&] {
+            before = OnScreen(grid());
+            early = Compare(Painted(grid()), before, shown, QRegion());
+            return early.count == 0;
+        });
         EXPECT_EQ(early.count, 0) << "before the gesture the screen differs from a fresh paint within "
                                   << early.bounds.x() << "," << early.bounds.y() << " " << early.bounds.width() << "x"
                                   << early.bounds.height();
         const Look a = LookOf(board_);
         gesture();
         settle();
-        const QImage after = OnScreen(grid());
-        const QImage fresh = Painted(grid());
+        QImage after, fresh;
+        Strays stale;
+        (void)QTest::qWaitFor([&] {
+            after = OnScreen(grid());
+            fresh = Painted(grid());
+            stale = Compare(fresh, after, shown, QRegion());
+            return stale.count == 0;
+        });
         const Look b = LookOf(board_);
         const Strays stray = Compare(before, after, shown, Changed(a, b));
-        const Strays stale = Compare(fresh, after, shown, QRegion());
         const QString shots = qEnvironmentVariable("RASP_SHOTS");
         if (!shots.isEmpty()) {
             QDir().mkpath(shots);
