@@ -21,19 +21,17 @@ tests = [t for t in tests if not patterns or any(re.search(p, t['name']) for p i
 
 
 def x_server():
-    # A display number that no other X server holds: the lock file is taken by the server as it starts.
-    for n in range(200, 1000):
-        if os.path.exists('/tmp/.X%d-lock' % n) or os.path.exists('/tmp/.X11-unix/X%d' % n):
-            continue
-        server = subprocess.Popen(['Xvfb', ':%d' % n, '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists('/tmp/.X11-unix/X%d' % n) or server.poll() is not None:
-                break
-            time.sleep(0.05)
-        if server.poll() is None:
-            return n, server
-    raise RuntimeError('no display number free')
+    # The server picks a display number no other server holds and writes it to the pipe once it listens.
+    read, write = os.pipe()
+    server = subprocess.Popen(['Xvfb', '-displayfd', str(write), '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write,))
+    os.close(write)
+    with os.fdopen(read) as pipe:
+        number = pipe.readline().strip()
+    if not number:
+        server.wait()
+        raise RuntimeError('Xvfb did not start')
+    return int(number), server
 
 
 def run(test):
