@@ -696,7 +696,15 @@ TEST(NoticePlace, ANoticeStandsBesideTheWindowTheUserWorksInWhereverThereIsRoom)
             return 0;
         })};
         ui::Notice(QStringLiteral("Не удается открыть Руководство пользователя."));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isNull() && notice->isVisible(); }, 20000));
+        // Where the window manager frames the windows, the notice is judged where it shows, in its frame: once the
+        // window manager has framed and placed it (the frame known) and shown it (exposed).
+        const bool framed = front.frameGeometry() != front.geometry();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !notice.isNull() && notice->isVisible() && notice->windowHandle()->isExposed() &&
+                       (!framed || notice->frameGeometry() != notice->geometry());
+            },
+            20000));
         EXPECT_FALSE(notice->frameGeometry().intersects(front.frameGeometry()))
             << notice->frameGeometry().x() << "," << notice->frameGeometry().y() << " "
             << notice->frameGeometry().width() << "x" << notice->frameGeometry().height();
