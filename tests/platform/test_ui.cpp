@@ -705,19 +705,20 @@ TEST(NoticePlace, ANoticeStandsBesideTheWindowTheUserWorksInWhereverThereIsRoom)
             return 0;
         })};
         ui::Notice(QStringLiteral("Не удается открыть Руководство пользователя."));
-        // Where the window manager frames the windows, the notice is judged where it shows, in its frame: once the
-        // window manager has framed and placed it (the frame known) and shown it (exposed).
-        const bool framed = front.frameGeometry() != front.geometry();
+        // The notice is judged where it shows, in its frame, once the window manager has framed, placed and shown it
+        // (exposed). The toolkit may never learn the frame of a window whose frame it asked for before the window
+        // manager had framed it; the notice's frame is then taken as the front window's (the same title bar and
+        // border, and a grip at the foot the notice has not).
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return !notice.isNull() && notice->isVisible() && notice->windowHandle()->isExposed() &&
-                       (!framed || notice->frameGeometry() != notice->geometry());
-            },
-            20000));
-        EXPECT_FALSE(notice->frameGeometry().intersects(front.frameGeometry()))
-            << notice->frameGeometry().x() << "," << notice->frameGeometry().y() << " "
-            << notice->frameGeometry().width() << "x" << notice->frameGeometry().height();
-        EXPECT_TRUE(area.contains(notice->frameGeometry()));
+            [&] { return !notice.isNull() && notice->isVisible() && notice->windowHandle()->isExposed(); }, 20000));
+        const QRect inFront = front.geometry(), framedFront = front.frameGeometry();
+        const QMargins frontFrame(inFront.left() - framedFront.left(), inFront.top() - framedFront.top(),
+                                  framedFront.right() - inFront.right(), framedFront.bottom() - inFront.bottom());
+        const QRect shown = notice->frameGeometry() != notice->geometry() ? notice->frameGeometry()
+                                                                          : notice->geometry() + frontFrame;
+        EXPECT_FALSE(shown.intersects(framedFront))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_TRUE(area.contains(shown));
         delete notice.data();
     }
 }
