@@ -242,7 +242,7 @@ TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
 
     // Gives the activation back to `front` when a message box is activated the first time, as a window manager that
     // keeps the focus on the window that was active does, at once or (a busy machine, a slow window manager) a
-    // while later; notes when `front` has been active again after that.
+    // while later (never when lateMs is below 0); notes when `front` has been active again after that.
     struct KeepFocus : QObject {
         QWidget* front;
         QSet<QObject*> seen;
@@ -252,7 +252,7 @@ TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
             if (e->type() != QEvent::WindowActivate) return false;
             if (qobject_cast<QMessageBox*>(o) && !seen.contains(o)) {
                 seen.insert(o);
-                QTimer::singleShot(lateMs, front, [w = front] { w->activateWindow(); });
+                if (lateMs >= 0) QTimer::singleShot(lateMs, front, [w = front] { w->activateWindow(); });
             } else if (o == front && !seen.isEmpty()) {
                 tookBack = true;
             }
@@ -274,9 +274,16 @@ TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
         {"question with Yes by default, Enter", ui::vbYesNo + ui::vbQuestion, Qt::Key_Enter, ui::vbYes},
         {"Yes, No, Cancel, Esc", ui::vbYesNoCancel + ui::vbExclamation, Qt::Key_Escape, ui::vbCancel},
     };
-    for (const int lateMs : {0, 300})
+    // A window manager that hands a window's activation to the modal box over it (openbox) never lets `front` take
+    // it back: there the box is only seen to take the keyboard as that window manager gives it.
+    const std::vector<int> takenBack = QGuiApplication::platformName() == QLatin1String("offscreen")
+                                           ? std::vector<int>{0, 300}
+                                           : std::vector<int>{-1};
+    for (const int lateMs : takenBack)
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (lateMs ? ", taken back late" : ", taken back at once"));
+            SCOPED_TRACE(std::string(c.name) + (lateMs < 0    ? ", not taken back"
+                                                : lateMs > 0 ? ", taken back late"
+                                                             : ", taken back at once"));
             // Each box is new to the window manager, wherever it lies in memory.
             keep.lateMs = lateMs;
             keep.seen.clear();
@@ -287,7 +294,7 @@ TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
                 // user presses the key where the keyboard is.
                 const auto onBox = [&] {
                     QWidget* f = QApplication::focusWidget();
-                    return keep.tookBack && f && f->window() == box;
+                    return (keep.tookBack || keep.lateMs < 0) && f && f->window() == box;
                 };
                 EXPECT_TRUE(QTest::qWaitFor(onBox, 20000))
                     << (keep.tookBack ? "" : "the activation was never taken back; ") << "the keyboard is on "
@@ -313,6 +320,8 @@ TEST(MessageBoxKeys, TheBoxTakesTheKeyboardAsItOpens) {
 // the activation stay, or the next words go to the notice (and a blank presses its OK). The keyboard comes back to the
 // field, the following keys reach it, and the notice waits.
 TEST(NoticeKeys, AKeyTypedBeforeTheNoticeIsActivatedLeavesTheKeyboardWhereTheUserTypes) {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "only the offscreen platform activates a window shown without activation; openbox does not";
     QWidget front;
     QLineEdit* field = nullptr;
     ASSERT_NO_FATAL_FAILURE(showFront(front, field));
@@ -696,11 +705,20 @@ TEST(NoticePlace, ANoticeStandsBesideTheWindowTheUserWorksInWhereverThereIsRoom)
             return 0;
         })};
         ui::Notice(QStringLiteral("Не удается открыть Руководство пользователя."));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isNull() && notice->isVisible(); }, 20000));
-        EXPECT_FALSE(notice->frameGeometry().intersects(front.frameGeometry()))
-            << notice->frameGeometry().x() << "," << notice->frameGeometry().y() << " "
-            << notice->frameGeometry().width() << "x" << notice->frameGeometry().height();
-        EXPECT_TRUE(area.contains(notice->frameGeometry()));
+        // The notice is judged where it shows, in its frame, once the window manager has framed, placed and shown it
+        // (exposed). The toolkit may never learn the frame of a window whose frame it asked for before the window
+        // manager had framed it; the notice's frame is then taken as the front window's (the same title bar and
+        // border, and a grip at the foot the notice has not).
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !notice.isNull() && notice->isVisible() && notice->windowHandle()->isExposed(); }, 20000));
+        const QRect inFront = front.geometry(), framedFront = front.frameGeometry();
+        const QMargins frontFrame(inFront.left() - framedFront.left(), inFront.top() - framedFront.top(),
+                                  framedFront.right() - inFront.right(), framedFront.bottom() - inFront.bottom());
+        const QRect shown = notice->frameGeometry() != notice->geometry() ? notice->frameGeometry()
+                                                                          : notice->geometry() + frontFrame;
+        EXPECT_FALSE(shown.intersects(framedFront))
+            << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_TRUE(area.contains(shown));
         delete notice.data();
     }
 }

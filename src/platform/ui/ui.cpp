@@ -438,16 +438,18 @@ private:
     QPointer<QWidget> box_, window_, focus_;
 };
 
-// The window manager's frame around the box: known once it has framed the shown box; before that, as it frames the
-// window the user works in or the main window (none where the platform draws no frames); with neither up, taken at a
-// title bar and a border.
-QSize frameRoom(const QWidget* box, const QWidget* working) {
+// The window manager's frame around the box, on each side: known once it has framed the shown box; before that, as it
+// frames the window the user works in or the main window (none where the platform draws no frames); with neither up,
+// taken at a title bar and a border.
+QMargins frameAround(const QWidget* box, const QWidget* working) {
     for (const QWidget* w : {box, working, static_cast<const QWidget*>(mainWindow())}) {
         if (!w || !w->isVisible()) continue;
-        const QSize framed = w->frameGeometry().size() - w->size();
-        if (w != box || framed != QSize(0, 0)) return framed;
+        const QRect outer = w->frameGeometry(), inner = w->geometry();
+        const QMargins framed(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                              outer.bottom() - inner.bottom());
+        if (w != box || !framed.isNull()) return framed;
     }
-    return QSize(8, 36);
+    return QMargins(4, 32, 4, 4);
 }
 
 // The box's height, its frame left aside, when its text is wrapped to the given width.
@@ -480,7 +482,8 @@ void tighten(QWidget* box) {
 void placeAside(QWidget* box, QWidget* working, QWidget* focus) {
     box->ensurePolished();
     if (QLayout* layout = box->layout()) layout->activate();
-    const QSize frame = frameRoom(box, working);
+    const QMargins margins = frameAround(box, working);
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QSize natural = (box->isVisible() ? box->size() : box->sizeHint().expandedTo(box->minimumSizeHint())) + frame;
     const QScreen* screen = working ? working->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
@@ -565,7 +568,10 @@ void placeAside(QWidget* box, QWidget* working, QWidget* focus) {
     // A message box measures itself anew on a change of its layout: that comes first, then the size of its place.
     QCoreApplication::sendPostedEvents(box, QEvent::LayoutRequest);
     if (box->isVisible() && chosen->size() != box->size() + frame) box->setFixedSize(chosen->size() - frame);
-    box->move(chosen->topLeft());
+    // The place chosen is the frame's; the box itself goes inside it. A window manager that has not yet framed the box
+    // takes a place asked for its frame as the box's own (the toolkit cannot tell it the frame it does not know), and
+    // the title bar it adds would stand over the window beside: the box's own corner is asked for, within the frame.
+    box->setGeometry(QRect(chosen->topLeft() + QPoint(margins.left(), margins.top()), box->size()));
 }
 
 // Shows the box beside the work without taking the keyboard. The box's own size is known only once it is up (a
