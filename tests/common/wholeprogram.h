@@ -96,6 +96,10 @@ inline bool clickMenuItem(QWidget* main, QAction* a) {
     }
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, r.center());
     QCoreApplication::processEvents();
+    // A window manager gives the keyboard back from the closed menu a moment later, before any key the user
+    // presses next, which the tests send to the window that has it. (Offscreen it is back at once, or nowhere.)
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        (void)QTest::qWaitFor([] { return QApplication::activeWindow() != nullptr; });
     return true;
 }
 
