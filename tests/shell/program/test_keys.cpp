@@ -107,6 +107,8 @@ TEST_F(ProgramKeys, ADateTypedInTheCurrentTimetableAndTheTimesheetTakesWhole) {
         for (QMdiSubWindow* sub : p.main->MDIArea->subWindowList())
             if (sub->widget() && sub->widget()->inherits(w.window)) window = sub->widget();
         ASSERT_NE(window, nullptr);
+        // The user types once the window is active, which a window manager makes it a moment later.
+        ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window->window(); }));
         // The chart's dates belong to its current-timetable tab, chosen by a click.
         if (QTabBar* tabs = window->findChild<QTabBar*>(); tabs && window->inherits("LView") && tabs->count() > 1) {
             QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
