@@ -460,6 +460,18 @@ void FitToTexts(QWidget* window) {
     }
 }
 
+void WaitUntilTakenUp(QWidget* window) {
+    const QPointer<QWidget> shown(window);
+    if (!shown || !shown->isVisible() || !shown->windowHandle()) return;
+    QElapsedTimer waited;
+    waited.start();
+    while (shown && shown->isVisible() && shown->windowHandle() && !shown->windowHandle()->isExposed() &&
+           waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
 void ShowPlaced(QWidget* window) {
     if (!window) return;
     if (!window->isVisible()) window->show();
