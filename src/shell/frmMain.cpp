@@ -576,6 +576,7 @@ void frmMain::ReopenChildWindows(const QList<ChildWindowRecord>& windows) {
                     if (t != this && t->isVisible() && t->objectName() == r.name && dynamic_cast<RestorableView*>(t))
                         w = t;
                 if (!w) return;
+                ui::WaitUntilTakenUp(w);
                 if (r.state & Qt::WindowMaximized)
                     w->showMaximized();
                 else

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QWindow>
 #include <QScreen>
 #include <QStringList>
 #include <QStyle>
@@ -165,6 +167,20 @@ inline QPoint centredOn(const QWidget* main, QSize size) {
     x = std::max(area.left(), std::min(x, area.right() + 1 - size.width()));
     y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
     return {x, y};
+}
+
+// The window's frame as the window system tells of it now.
+inline QRect frameNow(const QWidget* w) {
+    return w->windowHandle() ? w->geometry().marginsAdded(w->windowHandle()->frameMargins()) : w->frameGeometry();
+}
+
+// The window's frame once it is centred on the main window: a window manager frames the window a moment after it is
+// shown, and the program centres it again with its frame then; waited for until it is (or long enough that it never
+// will be).
+inline QRect frameOnceCentred(const QWidget* main, const QWidget* w) {
+    if (w->windowHandle()) (void)QTest::qWaitForWindowExposed(w->windowHandle());
+    (void)QTest::qWaitFor([main, w] { return frameNow(w).topLeft() == centredOn(main, frameNow(w).size()); });
+    return frameNow(w);
 }
 
 // Every list head of the window whose caption is cut: a section narrower than its caption with the style's margins

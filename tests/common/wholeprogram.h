@@ -197,7 +197,7 @@ public:
         if (Main({})) main = frmMain::instance();
         if (!main) return;
         main->setAttribute(Qt::WA_DeleteOnClose, false);
-        if (!atItsOwnPlace) main->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        if (!atItsOwnPlace) fillTheScreen();
         QCoreApplication::processEvents();
         // The user works in the main window once it is active: a window manager activates it a moment later.
         activateMain(main);
@@ -245,6 +245,19 @@ public:
 
     frmMain* main = nullptr;
     QStringList messages;
+
+private:
+    // The main window with its frame fills the work area: the window manager's frame, known once it has framed
+    // the window (none where the platform draws no frames), is left aside from the size given to the window.
+    void fillTheScreen() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+        main->move(area.topLeft());
+        main->resize(area.size() - (main->frameGeometry().size() - main->size()));
+        EXPECT_TRUE(QTest::qWaitFor([this, &area] { return main->frameGeometry() == area; }))
+            << "the main window's frame is " << main->frameGeometry().x() << "," << main->frameGeometry().y() << " "
+            << main->frameGeometry().width() << "x" << main->frameGeometry().height();
+    }
 };
 
 // The answers of a user who says yes to what the program proposes and closes its messages.

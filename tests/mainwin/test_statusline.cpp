@@ -3,6 +3,7 @@
 // it is, with no tip and no log line.
 #include <QLabel>
 #include <QScreen>
+#include <QTest>
 
 #include "data/status.h"
 #include "mainwin_fixture.h"
@@ -21,6 +22,8 @@ TEST_F(StatusLine, ALongLineNeverWidensTheMainWindow) {
     frmMain* main = frmMain::instance();
     ASSERT_NE(main, nullptr);
     QCoreApplication::processEvents();
+    // The main window's place is its frame's, known once the window manager has framed the window.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
     const QRect screen = main->screen()->availableGeometry();
     const QRect place = main->frameGeometry();
     const QString reason = QStringLiteral(

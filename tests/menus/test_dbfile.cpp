@@ -1530,6 +1530,9 @@ TEST_F(DbFileTest, CheckOpensAWindowBesideTheMainWindowAgainAsItWas) {
         BesideView* after = besideView();
         ASSERT_NE(after, nullptr);
         EXPECT_EQ(after->row, 17);
+        // A window manager tells the window's state and place back a moment after they are asked for.
+        (void)QTest::qWaitFor(
+            [&] { return after->isMaximized() == maximized && (maximized || after->geometry() == where); });
         EXPECT_EQ(after->isMaximized(), maximized);
         if (!maximized) {
             EXPECT_EQ(after->geometry(), where);

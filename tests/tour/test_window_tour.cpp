@@ -495,8 +495,9 @@ public:
         if (!w->isVisible()) fail(name + QStringLiteral(" is not visible"));
         shoot(name);
         if (!child && main_) {
-            const QPoint want = centredOn(main_, w->frameGeometry().size());
-            const QPoint at = w->frameGeometry().topLeft();
+            const QRect frame = frameOnceCentred(main_, w);
+            const QPoint want = centredOn(main_, frame.size());
+            const QPoint at = frame.topLeft();
             if ((want - at).manhattanLength() > 2)
                 fail(name + QStringLiteral(" is not centred on the main window: at %1,%2, centred %3,%4")
                                 .arg(at.x())

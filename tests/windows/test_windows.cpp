@@ -149,6 +149,8 @@ protected:
         // Off the screen's centre, so that a window centred on the screen instead is told apart.
         main->setGeometry(40, 30, 560, 420);
         main->show();
+        // The windows are centred on the main window's frame, which a window manager gives it once it shows.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
         QCoreApplication::processEvents();
     }
     void TearDown() override {
@@ -168,7 +170,8 @@ protected:
         shoot(name);
         EXPECT_EQ(cutControls(w), QStringList()) << name.toStdString();
         if (centred) {
-            EXPECT_EQ(w->frameGeometry().topLeft(), centredOn(main, w->frameGeometry().size())) << name.toStdString();
+            const QRect frame = frameOnceCentred(main, w);
+            EXPECT_EQ(frame.topLeft(), centredOn(main, frame.size())) << name.toStdString();
         }
     }
 
@@ -739,7 +742,8 @@ TEST_F(Windows, TheToolkitsFileDialogOpensCentredAndSpeaksRussian) {
     files.show();
     settle();
     shoot(QStringLiteral("QFileDialog"));
-    EXPECT_EQ(files.frameGeometry().topLeft(), centredOn(main, files.frameGeometry().size()));
+    const QRect frame = frameOnceCentred(main, &files);
+    EXPECT_EQ(frame.topLeft(), centredOn(main, frame.size()));
     EXPECT_EQ(files.labelText(QFileDialog::Accept), QStringLiteral("&Открыть"));
     EXPECT_EQ(files.labelText(QFileDialog::Reject), QStringLiteral("Отмена"));
 }

@@ -34,6 +34,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <algorithm>
 
 namespace ui {
@@ -459,6 +460,18 @@ void FitToTexts(QWidget* window) {
     }
 }
 
+void WaitUntilTakenUp(QWidget* window) {
+    const QPointer<QWidget> shown(window);
+    if (!shown || !shown->isVisible() || !shown->windowHandle()) return;
+    QElapsedTimer waited;
+    waited.start();
+    while (shown && shown->isVisible() && shown->windowHandle() && !shown->windowHandle()->isExposed() &&
+           waited.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
 void ShowPlaced(QWidget* window) {
     if (!window) return;
     if (!window->isVisible()) window->show();
@@ -474,6 +487,82 @@ void ShowPlaced(QWidget* window) {
     }
 }
 
+namespace {
+
+// The window manager's frame around the window as the window system tells it now; none before the window shows in
+// it (or where the platform draws no frames): until then what the system tells of the frame is a guess of its own.
+QMargins frameMarginsOf(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    if (!handle || !window->isVisible() || !handle->isExposed()) return {};
+    const QMargins m = handle->frameMargins();
+    if (m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return {};
+    return m;
+}
+
+const QString kCentreWhenFramed = QStringLiteral("centreWhenFramed");
+const QWidget* g_centring = nullptr;  // the window being moved to the centre, which is no placing by the program
+
+// The window's client area placed so that its frame's top-left is at `corner`. The client area is given, not the
+// frame's corner: where the frame goes for a corner depends on what the window system knew of the frame when the
+// window was made.
+void placeFrame(QWidget* window, QPoint corner, const QMargins& frame) {
+    const bool resized = window->testAttribute(Qt::WA_Resized);
+    g_centring = window;
+    window->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window->size()));
+    g_centring = nullptr;
+    // Our own placing is no placing by the program: the window is centred again at its next showing.
+    window->setAttribute(Qt::WA_Moved, false);
+    window->setAttribute(Qt::WA_Resized, resized);
+}
+
+// A window centred as it is shown, before the window manager has framed it, was placed by a guess of its frame:
+// once it is framed, and each time its frame turns out otherwise after that (a window manager may trim the frame of
+// a window of a fixed size), it is centred again, until it hides or something else places it. The user moving the
+// window leaves the frame as it is.
+class CentreWhenFramed : public QObject {
+public:
+    explicit CentreWhenFramed(QWidget* window)
+        : QObject(window), window_(window), handle_(window->windowHandle()) {
+        setObjectName(kCentreWhenFramed);
+        window->installEventFilter(this);
+        if (handle_) handle_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (!window_ || done_ || g_centring == window_) return false;
+        if (e->type() == QEvent::Hide || window_->testAttribute(Qt::WA_Moved)) {
+            finish();
+        } else if (e->type() == QEvent::Expose || e->type() == QEvent::Move || e->type() == QEvent::Resize) {
+            // After the window system's event is through: the window is not moved from inside its own showing.
+            QMetaObject::invokeMethod(this, &CentreWhenFramed::centreAgain, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void centreAgain() {
+        if (!window_ || done_ || window_->testAttribute(Qt::WA_Moved)) return;
+        const QMargins frame = frameMarginsOf(window_);
+        if (frame.isNull() || frame == frame_) return;
+        frame_ = frame;
+        if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            CentreOnMainWindow(window_);
+    }
+    void finish() {
+        done_ = true;
+        window_->removeEventFilter(this);
+        if (handle_) handle_->removeEventFilter(this);
+        deleteLater();
+    }
+    QPointer<QWidget> window_;
+    QPointer<QWindow> handle_;
+    QMargins frame_;  // the frame it was last centred with; none at first
+    bool done_ = false;
+};
+
+}  // namespace
+
 void CentreOnMainWindow(QWidget* window) {
     if (!window) return;
     QWidget* main = g_main;
@@ -482,15 +571,21 @@ void CentreOnMainWindow(QWidget* window) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QPoint centre = onMain ? main->frameGeometry().center() : area.center();
-    const QSize size = window->frameGeometry().size();
+    const QMargins mainFrame = onMain ? frameMarginsOf(main) : QMargins();
+    const QPoint centre = onMain ? main->geometry().marginsAdded(mainFrame).center() : area.center();
+    QMargins frame = frameMarginsOf(window);
+    // Until the window manager has framed the window, it is taken to be framed as the main window is, and it is
+    // centred again once its own frame is known.
+    if (frame.isNull() && window->isVisible() && !(window->windowFlags() & Qt::FramelessWindowHint)) {
+        frame = mainFrame;
+        if (!window->findChild<QObject*>(kCentreWhenFramed, Qt::FindDirectChildrenOnly)) new CentreWhenFramed(window);
+    }
+    const QSize size = window->geometry().marginsAdded(frame).size();
     int x = centre.x() - (size.width() - 1) / 2;
     int y = centre.y() - (size.height() - 1) / 2;
     x = std::max(area.left(), std::min(x, area.right() + 1 - size.width()));
     y = std::max(area.top(), std::min(y, area.bottom() + 1 - size.height()));
-    window->move(x, y);
-    // Our own placing is no placing by the program: the window is centred again at its next showing.
-    window->setAttribute(Qt::WA_Moved, false);
+    placeFrame(window, QPoint(x, y), frame);
 }
 
 void InstallWindowRules() {

@@ -47,6 +47,10 @@ void FitToTexts(QWidget* window);
 // Centres the window on the main window (on the screen while there is none), kept on the screen.
 void CentreOnMainWindow(QWidget* window);
 
+// Waits (a second at most) until the window manager has taken up a window just shown. A state or a place given to
+// the window before that races the window manager's own taking of it, and may be lost.
+void WaitUntilTakenUp(QWidget* window);
+
 // Shows a top-level window. A window shown maximized gets the work area from the window manager a moment later:
 // it is waited for (a second at most), so that what is laid out in the window next sees its final size.
 void ShowPlaced(QWidget* window);
