@@ -167,10 +167,14 @@ protected:
     void check(QWidget* w, const QString& name, bool centred = true) {
         if (!w->isVisible()) w->show();
         settle();
+        // The window as the user sees it: once the window manager has taken it up (and the program has centred it
+        // with its frame), and its layout has followed.
+        const QRect frame = centred ? frameOnceCentred(main, w) : QRect();
+        if (!centred && w->windowHandle()) (void)QTest::qWaitForWindowExposed(w->windowHandle());
+        settle();
         shoot(name);
         EXPECT_EQ(cutControls(w), QStringList()) << name.toStdString();
         if (centred) {
-            const QRect frame = frameOnceCentred(main, w);
             EXPECT_EQ(frame.topLeft(), centredOn(main, frame.size())) << name.toStdString();
         }
     }
@@ -335,6 +339,8 @@ TEST_F(Windows, WhatTheBuilderOpensInTheMainWindowComesInFrontOfIt) {
         const char* button;
         QPushButton* frmOsnRasp::*member;
     };
+    // A window manager gives the activation a moment later than the offscreen platform: it is waited for.
+    const auto activeIs = [](QWidget* w) { return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }); };
     for (const Case& c : {Case{"Не назначено", &frmOsnRasp::Command3}, Case{"Проекты", &frmOsnRasp::Command2}}) {
         SCOPED_TRACE(c.button);
         main->OpenWindow(QStringLiteral("frmOsnRasp"));
@@ -343,11 +349,10 @@ TEST_F(Windows, WhatTheBuilderOpensInTheMainWindowComesInFrontOfIt) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         ASSERT_FALSE(w->isMinimized());
         w->activateWindow();
-        QCoreApplication::processEvents();
-        ASSERT_EQ(QApplication::activeWindow(), w);
+        ASSERT_TRUE(activeIs(w));
         QTest::mouseClick(w->*c.member, Qt::LeftButton);
         QCoreApplication::processEvents();
-        EXPECT_EQ(QApplication::activeWindow(), main);
+        EXPECT_TRUE(activeIs(main));
         ASSERT_NE(w->windowHandle(), nullptr);
         EXPECT_EQ(w->windowHandle()->transientParent(), nullptr) << "the builder is kept over what it opened";
         EXPECT_TRUE(w->isVisible());
@@ -357,7 +362,7 @@ TEST_F(Windows, WhatTheBuilderOpensInTheMainWindowComesInFrontOfIt) {
         EXPECT_EQ(frmOsnRasp::openInstance(), w);
         EXPECT_EQ(w->windowHandle()->transientParent(), main->windowHandle())
             << "the builder's command does not make it the main window's again";
-        EXPECT_EQ(QApplication::activeWindow(), w);
+        EXPECT_TRUE(activeIs(w));
         for (QMdiSubWindow* sub : main->MDIArea->subWindowList()) sub->close();
         w->close();
         QCoreApplication::processEvents();
