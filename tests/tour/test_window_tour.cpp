@@ -307,7 +307,9 @@ public:
             if (!sub) continue;
             checkChild(sub, opened.size() == 1);
             // A window opened into the main window is seen only when the main window comes in front with it.
-            if (opened.size() == 1 && front && front != main_ && QApplication::activeWindow() != main_)
+            // (A window manager brings it in front a moment after the command: that is waited for.)
+            if (opened.size() == 1 && front && front != main_ &&
+                !QTest::qWaitFor([this] { return QApplication::activeWindow() == main_; }))
                 fail(windowName(sub->widget()) + QStringLiteral(" opens inside the main window behind ") +
                      windowName(front));
         }
