@@ -43,6 +43,10 @@ void showActive(QWidget* window) {
     QCoreApplication::processEvents();
 }
 
+bool becomesActive(const QWidget* window) {
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
 void clickHeader(QTreeWidget* list, int column) {
     QHeaderView* header = list->header();
     ASSERT_TRUE(header->isVisible()) << "the list's header is not shown";

@@ -39,6 +39,9 @@ namespace testutil {
 
 // Shows a window and makes it the active one, as the window a user works in is.
 void showActive(QWidget* window);
+// Whether the window becomes the active one, waited for: a window manager activates a window a moment after it is
+// asked. The active window itself is asked, as a style may count a dialog active beside its active owner.
+bool becomesActive(const QWidget* window);
 // Clicks a list's header on a column (0-based) with the left button, as a user does.
 void clickHeader(QTreeWidget* list, int column);
 // The texts of a list's column, top row first.

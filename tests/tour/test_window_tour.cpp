@@ -43,6 +43,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "testutil.h"
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
 #include "codetable.h"
@@ -309,7 +310,7 @@ public:
             // A window opened into the main window is seen only when the main window comes in front with it.
             // (A window manager brings it in front a moment after the command: that is waited for.)
             if (opened.size() == 1 && front && front != main_ &&
-                !QTest::qWaitFor([this] { return QApplication::activeWindow() == main_; }))
+                !testutil::becomesActive(main_))
                 fail(windowName(sub->widget()) + QStringLiteral(" opens inside the main window behind ") +
                      windowName(front));
         }

@@ -34,6 +34,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include "testutil.h"
 #include "../current/calc_fixture.h"
 #include "board/boardgrid.h"
 #include "board/frmDocument.h"
@@ -339,8 +340,7 @@ TEST_F(Windows, WhatTheBuilderOpensInTheMainWindowComesInFrontOfIt) {
         const char* button;
         QPushButton* frmOsnRasp::*member;
     };
-    // A window manager gives the activation a moment later than the offscreen platform: it is waited for.
-    const auto activeIs = [](QWidget* w) { return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }); };
+
     for (const Case& c : {Case{"Не назначено", &frmOsnRasp::Command3}, Case{"Проекты", &frmOsnRasp::Command2}}) {
         SCOPED_TRACE(c.button);
         main->OpenWindow(QStringLiteral("frmOsnRasp"));
@@ -349,10 +349,10 @@ TEST_F(Windows, WhatTheBuilderOpensInTheMainWindowComesInFrontOfIt) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
         ASSERT_FALSE(w->isMinimized());
         w->activateWindow();
-        ASSERT_TRUE(activeIs(w));
+        ASSERT_TRUE(testutil::becomesActive(w));
         QTest::mouseClick(w->*c.member, Qt::LeftButton);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(activeIs(main));
+        EXPECT_TRUE(testutil::becomesActive(main));
         ASSERT_NE(w->windowHandle(), nullptr);
         EXPECT_EQ(w->windowHandle()->transientParent(), nullptr) << "the builder is kept over what it opened";
         EXPECT_TRUE(w->isVisible());
@@ -362,7 +362,7 @@ TEST_F(Windows, WhatTheBuilderOpensInTheMainWindowComesInFrontOfIt) {
         EXPECT_EQ(frmOsnRasp::openInstance(), w);
         EXPECT_EQ(w->windowHandle()->transientParent(), main->windowHandle())
             << "the builder's command does not make it the main window's again";
-        EXPECT_TRUE(activeIs(w));
+        EXPECT_TRUE(testutil::becomesActive(w));
         for (QMdiSubWindow* sub : main->MDIArea->subWindowList()) sub->close();
         w->close();
         QCoreApplication::processEvents();

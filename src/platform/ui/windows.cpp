@@ -36,6 +36,7 @@
 #include <QTreeView>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 
 namespace ui {
 
@@ -460,16 +461,23 @@ void FitToTexts(QWidget* window) {
     }
 }
 
-void WaitUntilTakenUp(QWidget* window) {
-    const QPointer<QWidget> shown(window);
-    if (!shown || !shown->isVisible() || !shown->windowHandle()) return;
+// Lets the window system's events through, no user input among them, until `done` or a second has passed: what a
+// window manager does to a window just shown comes a moment later.
+static void waitForWindowManager(const std::function<bool()>& done) {
     QElapsedTimer waited;
     waited.start();
-    while (shown && shown->isVisible() && shown->windowHandle() && !shown->windowHandle()->isExposed() &&
-           waited.elapsed() < 1000) {
+    while (!done() && waited.elapsed() < 1000) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
         QThread::msleep(5);
     }
+}
+
+void WaitUntilTakenUp(QWidget* window) {
+    const QPointer<QWidget> shown(window);
+    if (!shown || !shown->isVisible() || !shown->windowHandle()) return;
+    waitForWindowManager([&shown] {
+        return !shown || !shown->isVisible() || !shown->windowHandle() || shown->windowHandle()->isExposed();
+    });
 }
 
 void ShowPlaced(QWidget* window) {
@@ -479,12 +487,7 @@ void ShowPlaced(QWidget* window) {
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const int wide = screen->availableGeometry().width() * 9 / 10;
-    QElapsedTimer waited;
-    waited.start();
-    while (window->frameGeometry().width() < wide && waited.elapsed() < 1000) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
-        QThread::msleep(5);
-    }
+    waitForWindowManager([window, wide] { return window->frameGeometry().width() >= wide; });
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "testutil.h"
 #include "data/globals.h"
 #include "data/workingdate.h"
 #include "platform/db/db.h"
@@ -216,9 +217,8 @@ TEST_F(RecordEditorKeys, EnterPressesTheFocusedButton) {
             if (!options) return int(QDialog::Rejected);
             d->show();
             d->activateWindow();
-            // The keyboard is the dialog's once the window manager has activated it. (A dialog counts as active
-            // beside its active owner in some styles, so the active window itself is asked.)
-            EXPECT_TRUE(QTest::qWaitFor([d] { return QApplication::activeWindow() == d; }));
+            // The keyboard is the dialog's once the window manager has activated it.
+            EXPECT_TRUE(testutil::becomesActive(d));
             options->cmdCancel->setFocus(Qt::TabFocusReason);
             QTest::keyClick(options->cmdCancel, Qt::Key_Return);
             QCoreApplication::processEvents();

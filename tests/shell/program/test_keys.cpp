@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 
+#include "testutil.h"
 #include "data/journal.h"
 #include "data/status.h"
 #include "datefields.h"
@@ -108,7 +109,7 @@ TEST_F(ProgramKeys, ADateTypedInTheCurrentTimetableAndTheTimesheetTakesWhole) {
             if (sub->widget() && sub->widget()->inherits(w.window)) window = sub->widget();
         ASSERT_NE(window, nullptr);
         // The user types once the window is active, which a window manager makes it a moment later.
-        ASSERT_TRUE(QTest::qWaitFor([window] { return QApplication::activeWindow() == window->window(); }));
+        ASSERT_TRUE(testutil::becomesActive(window->window()));
         // The chart's dates belong to its current-timetable tab, chosen by a click.
         if (QTabBar* tabs = window->findChild<QTabBar*>(); tabs && window->inherits("LView") && tabs->count() > 1) {
             QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());

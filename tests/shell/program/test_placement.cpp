@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "testutil.h"
 #include "data/status.h"
 #include "planner/frmOsnRasp.h"
 #include "platform/db/db.h"
@@ -187,10 +188,8 @@ TEST_F(ProgramWindows, WhatTheTimetableBuildersButtonsOpenComesUpInFrontOfIt) {
     ASSERT_TRUE(p.choose({QStringLiteral("Операции"), QStringLiteral("Основное расписание...")}));
     auto* builder = shownWindow<frmOsnRasp>();
     ASSERT_NE(builder, nullptr);
-    // A window manager gives the activation a moment later than the offscreen platform: it is waited for.
-    const auto activeIs = [](QWidget* w) { return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }); };
     builder->activateWindow();
-    ASSERT_TRUE(activeIs(builder));
+    ASSERT_TRUE(testutil::becomesActive(builder));
 
     OwnerScript dialogs;
     ui::Script script{dialogs.answer(), dialogs.answer(), dialogs.answer()};
@@ -199,7 +198,7 @@ TEST_F(ProgramWindows, WhatTheTimetableBuildersButtonsOpenComesUpInFrontOfIt) {
     // A click in a window brings it in front, as the window manager does.
     for (QPushButton* b : {builder->cmdVib, builder->Options}) {
         builder->activateWindow();
-        ASSERT_TRUE(activeIs(builder));
+        ASSERT_TRUE(testutil::becomesActive(builder));
         QTest::mouseClick(b, Qt::LeftButton);
     }
     ASSERT_EQ(dialogs.owners.size(), 2) << dialogs.titles.join(u',').toStdString();
@@ -209,12 +208,12 @@ TEST_F(ProgramWindows, WhatTheTimetableBuildersButtonsOpenComesUpInFrontOfIt) {
             << (dialogs.owners[i] ? dialogs.owners[i]->windowTitle() : QString()).toStdString();
 
     builder->activateWindow();
-    ASSERT_TRUE(activeIs(builder));
+    ASSERT_TRUE(testutil::becomesActive(builder));
     QTest::mouseClick(builder->Command3, Qt::LeftButton);
     QCoreApplication::processEvents();
     ASSERT_NE(p.active(), nullptr);
     EXPECT_EQ(p.active()->widget()->objectName(), QStringLiteral("frmOsnNagr"));
-    EXPECT_TRUE(activeIs(p.main)) << "the register opens behind the builder";
+    EXPECT_TRUE(testutil::becomesActive(p.main)) << "the register opens behind the builder";
     QWidget* front = QApplication::activeWindow();
     ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Печать...")}));
     ASSERT_EQ(dialogs.owners.size(), 3) << dialogs.titles.join(u',').toStdString();
