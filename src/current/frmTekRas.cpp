@@ -28,6 +28,7 @@
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
+#include "platform/ui/questions.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/updown.h"
 #include "platform/ui/windows.h"
@@ -125,7 +126,7 @@ frmTekRas* frmTekRas::Open(QWidget* parent) {
 }
 
 bool frmTekRas::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) Form_Activate();
+    if (e->type() == QEvent::WindowActivate && ui::TurnedTo()) Form_Activate();
     return QWidget::event(e);
 }
 
@@ -232,8 +233,9 @@ void frmTekRas::OKButton_Click() {
             if (number && week > UpDown8->maximum())
                 WarnStartWeekPastCycle();
             else
-                ui::MsgBox(QStringLiteral("Номер начальной недели должен быть числом от 1 до %1.").arg(UpDown8->maximum()),
-                           ui::vbExclamation);
+                ui::MsgBox(
+                    QStringLiteral("Номер начальной недели должен быть числом от 1 до %1.").arg(UpDown8->maximum()),
+                    ui::vbExclamation);
             Text11->setFocus(Qt::OtherFocusReason);
             Text11->selectAll();
             return;

@@ -29,6 +29,7 @@
 #include "journals/journalrows.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/questions.h"
 
 namespace {
 // Twips of the frame's layout in pixels: the list's top and the height kept free around it, with and
@@ -443,7 +444,8 @@ bool JournalFrame::event(QEvent* e) {
             });
         }
     }
-    if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget())) Form_Activate();
+    if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget()) && ui::TurnedTo())
+        Form_Activate();
     return ChildWindow::event(e);
 }
 

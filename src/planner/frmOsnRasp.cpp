@@ -29,6 +29,7 @@
 #include "planner/oldbuilder.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
+#include "platform/ui/questions.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "settings/frmOptions.h"
@@ -234,7 +235,7 @@ void frmOsnRasp::restoreView(const QVariantMap& state) {
 }
 
 bool frmOsnRasp::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && !busy_) Form_Activate();
+    if (e->type() == QEvent::WindowActivate && !busy_ && ui::TurnedTo()) Form_Activate();
     return QWidget::event(e);
 }
 
@@ -415,9 +416,7 @@ int frmOsnRasp::DelOsnRasp(int bansAnswer, bool automatic, bool byHand) {
     return planner::DelOsnRasp(voss, bansAnswer, automatic, byHand, scope_);
 }
 
-void frmOsnRasp::Command4_Click() {
-    frmEditTech::Open(this, protocol_, frmEditTech::kTextViewer);
-}
+void frmOsnRasp::Command4_Click() { frmEditTech::Open(this, protocol_, frmEditTech::kTextViewer); }
 
 void frmOsnRasp::Options_Click() {
     OptCaller = QStringLiteral("frmOsnRasp");

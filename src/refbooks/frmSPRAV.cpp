@@ -23,6 +23,7 @@
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/questions.h"
 #include "refbooks/frmSD1.h"
 #include "refbooks/rowcommands.h"
 #include "refbooks/sprmodel.h"
@@ -201,7 +202,8 @@ void frmSPRAV::buildControls() {
 bool frmSPRAV::event(QEvent* e) {
     if (e->type() == QEvent::ParentChange) followSubWindow();
     // Outside the main window's frame the window's own activation stands for the sub-window's.
-    if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget())) Form_Activate();
+    if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(parentWidget()) && ui::TurnedTo())
+        Form_Activate();
     return ChildWindow::event(e);
 }
 

@@ -11,6 +11,7 @@
 
 #include "data/openers.h"
 #include "data/utils.h"
+#include "platform/ui/questions.h"
 
 namespace {
 QHash<QString, ChildWindowFactory>& registry() {
@@ -30,7 +31,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == window_) {
             if (e->type() == QEvent::ParentChange) hook();
-            if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(window_->parentWidget()))
+            if (e->type() == QEvent::WindowActivate && !qobject_cast<QMdiSubWindow*>(window_->parentWidget()) &&
+                ui::TurnedTo())
                 onActivate_();
         }
         return false;

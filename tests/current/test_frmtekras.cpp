@@ -2,6 +2,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include "calc_fixture.h"
+#include "datefields.h"
 #include "current/frmTekRas.h"
 #include "current/tekrasp.h"
 #include "data/journal.h"
@@ -459,4 +461,83 @@ TEST_F(TekRasWindow, OkWithTheTickTakenOffTakesTheProjectOutOfEffect) {
     EXPECT_TRUE(s.messages().isEmpty()) << s.messages().join("\n").toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
     EXPECT_FALSE(GetFieldValue("SELECT DEY FROM SPRASP WHERE IDR=?", "DEY", {first_}).toBool());
+}
+
+namespace {
+// A real message box answered as the user does: once it has the keyboard, a click on its button of that caption.
+ui::Answer clickedInTheBox(const char* caption) {
+    return ui::dialog([caption](QDialog* box) {
+        EXPECT_TRUE(testutil::becomesActive(box)) << caption;
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(caption)) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                break;
+            }
+        return 0;
+    });
+}
+void typeInto(QLineEdit* box, const QString& text) {
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+}
+}  // namespace
+
+// What the user typed or chose in the window stays through the questions its commands ask, answered in real boxes:
+// a start week typed past the cycle is still in its box, with the keyboard, once the message saying so is answered,
+// and a creation stores the week offset of the period and start week the user chose. Turning to the window from
+// another window of the program still chooses the project in use again, with its start week.
+TEST_F(TekRasWindow, WhatTheUserChoseStaysThroughTheWindowsQuestions) {
+    ASSERT_EQ(KolNed, 2);
+    setRasp("VEROS", first_);
+    frmTekRas w;
+    testutil::showActive(&w);
+    ASSERT_EQ(w.Text11->text(), "1");
+
+    {
+        SCOPED_TRACE("a start week past the cycle");
+        typeInto(w.Text11, QStringLiteral("3"));
+        ui::Script s{clickedInTheBox("OK")};
+        QTest::mouseClick(w.OKButton, Qt::LeftButton);
+        ASSERT_EQ(s.messages().size(), 1);
+        ASSERT_TRUE(w.isVisible());
+        ASSERT_TRUE(testutil::becomesActive(&w));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.Text11->text(), "3");
+        EXPECT_TRUE(w.Text11->hasFocus());
+        EXPECT_EQ(w.Text11->selectedText(), "3");
+    }
+    {
+        SCOPED_TRACE("another window turned to and back");
+        QWidget other;
+        testutil::showActive(&other);
+        ASSERT_TRUE(testutil::becomesActive(&other));
+        testutil::showActive(&w);
+        ASSERT_TRUE(testutil::becomesActive(&w));
+        EXPECT_EQ(w.Text11->text(), "1");
+    }
+    {
+        SCOPED_TRACE("a creation");
+        typeInto(w.Text11, QStringLiteral("2"));
+        progtest::enterDate(w.DTPicker1[0], progtest::DateEntry::ClickSelectAll);
+        QTest::keyClicks(w.DTPicker1[0], QStringLiteral("28.09.2026"));
+        QTest::keyClick(w.DTPicker1[0], Qt::Key_Tab);
+        progtest::enterDate(w.DTPicker1[1], progtest::DateEntry::ClickSelectAll);
+        QTest::keyClicks(w.DTPicker1[1], QStringLiteral("30.10.2026"));
+        QTest::keyClick(w.DTPicker1[1], Qt::Key_Tab);
+        ASSERT_EQ(w.DTPicker1[0]->date(), QDate(2026, 9, 28));
+        ASSERT_EQ(w.DTPicker1[1]->date(), QDate(2026, 10, 30));
+        // Create? yes; delete the period's rows? OK; copy bans? no; created; compact? no.
+        ui::Script s{clickedInTheBox("Да"), clickedInTheBox("OK"), clickedInTheBox("Нет"), clickedInTheBox("OK"),
+                     clickedInTheBox("Нет")};
+        QTest::mouseClick(w.Command1[0], Qt::LeftButton);
+        ASSERT_EQ(s.messages().size(), 5) << s.messages().join('\n').toStdString();
+        EXPECT_EQ(s.messages()[3], "Текущее расписание создано.");
+        ASSERT_TRUE(testutil::becomesActive(&w));
+        EXPECT_EQ(w.Text11->text(), "2");
+        EXPECT_EQ(w.DTPicker1[0]->date(), QDate(2026, 9, 28));
+        EXPECT_EQ(GetFieldValue("SELECT FW FROM SPRASP WHERE IDR=?", "FW", {first_}).toInt(), 1);
+        // The offset of week 2 on a period three weeks after the term's first Monday.
+        EXPECT_EQ(GetFieldValue("SELECT FW FROM RASP", "FW").toInt(), 0);
+    }
 }

@@ -301,6 +301,8 @@ TEST_F(TypedValues, AStartWeekTypedPastTheCycleIsRefusedByOK) {
     QCoreApplication::processEvents();
     QPointer<QWidget> w = newTopLevel(before, p.main);
     ASSERT_NE(w, nullptr);
+    // The window chooses the project in use as it becomes active: what is typed before that would be replaced.
+    ASSERT_TRUE(testutil::becomesActive(w));
     auto* box = w->findChild<QLineEdit*>(QStringLiteral("Text11"));
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->isEnabled()) << "the sample's main timetable has one week";

@@ -115,6 +115,53 @@ bool MessageOpen() { return g_messages > 0; }
 int OpenQuestions() { return g_questions; }
 
 namespace {
+// Follows which window of the program is the active one, to tell for each activation whether the one before it was
+// a question. What was active is remembered by whether it was a question as well, since a box is often gone (closed
+// and deleted) by the time the window behind it is activated again.
+class ActivationWatch : public QObject {
+public:
+    // The application's watch, made at the first call: a child of the application, gone with it.
+    static ActivationWatch* get() {
+        static QPointer<ActivationWatch> watch;
+        if (!watch && QCoreApplication::instance()) watch = new ActivationWatch;
+        return watch.data();
+    }
+    bool fromQuestion() const { return fromQuestion_; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::WindowActivate || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow()) return false;
+        // Activated again with no other window of the program between: back from another program, or from none.
+        if (w == active_) {
+            fromQuestion_ = false;
+            return false;
+        }
+        fromQuestion_ = activeIsQuestion_;
+        active_ = w;
+        activeIsQuestion_ =
+            qobject_cast<QMessageBox*>(w) || qobject_cast<QInputDialog*>(w) || qobject_cast<QFileDialog*>(w);
+        return false;
+    }
+
+private:
+    ActivationWatch() : QObject(QCoreApplication::instance()) { parent()->installEventFilter(this); }
+    QPointer<QWidget> active_;
+    bool activeIsQuestion_ = false;
+    bool fromQuestion_ = false;
+};
+
+// Starts following the activations before a question is shown, so that the window it hands back to knows.
+void watchActivations() { ActivationWatch::get(); }
+}  // namespace
+
+bool TurnedTo() {
+    const ActivationWatch* watch = ActivationWatch::get();
+    return !watch || !watch->fromQuestion();
+}
+
+namespace {
 // The pixels of a message box around its text: across, the box's margins and its icon beside the text; down, the
 // window manager's title bar and border, the box's margins, the row of buttons and the spacing between them. Taken
 // generously, so that a text measured against what is left fits whatever the style and window manager add.
@@ -312,6 +359,7 @@ int MsgBox(const QString& text, int style, const QString& title) {
         drive = std::move(a->onDialog);
     }
 
+    watchActivations();
     const GiveBack giveBack(FrontWindow());
     QMessageBox box(FrontWindow());
     box.setWindowTitle(t);
@@ -650,6 +698,7 @@ void Notice(const QString& text, int style, const QString& title) {
     }
     // The box belongs to the modal dialog the user works in while one is up (a box of the main window would be
     // locked out by it until it closes), otherwise to the main window, whichever window has the keyboard.
+    watchActivations();
     QWidget* modal = QApplication::activeModalWidget();
     QWidget* owner = modal && modal->isVisible() ? modal : mainWindow();
     if (!owner) owner = FrontWindow();
@@ -679,6 +728,7 @@ QString InputBox(const QString& prompt, const QString& title, const QString& def
     const QString t = title.isEmpty() ? g_title : title;
     if (auto a = ScriptAccess::answer(Question{Kind::InputBox, prompt, 0, t, defaultText}))
         return a->button == vbCancel ? QString() : a->text;
+    watchActivations();
     bool ok = false;
     const QString r = QInputDialog::getText(FrontWindow(), t, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? r : QString();
@@ -716,6 +766,7 @@ int ShowModal(QDialog* dialog) {
 
 QString GetOpenFileName(const QString& title, const QString& dir, const QString& filter) {
     if (auto a = ScriptAccess::answer(Question{Kind::OpenFile, title, 0, title, dir})) return a->text;
+    watchActivations();
     return QFileDialog::getOpenFileName(FrontWindow(), title, dir, filter);
 }
 
@@ -725,6 +776,7 @@ QString GetOpenFileName(const QString& title, const QString& dir, const QString&
         if (filterIndex) *filterIndex = a->filterIndex;
         return a->text;
     }
+    watchActivations();
     const QStringList filters = filter.split(QStringLiteral(";;"));
     QString chosen = wanted >= 1 && wanted <= filters.size() ? filters[wanted - 1] : QString();
     const QString path = QFileDialog::getOpenFileName(FrontWindow(), title, dir, filter, &chosen);
@@ -734,11 +786,13 @@ QString GetOpenFileName(const QString& title, const QString& dir, const QString&
 
 QString GetSaveFileName(const QString& title, const QString& path, const QString& filter) {
     if (auto a = ScriptAccess::answer(Question{Kind::SaveFile, title, 0, title, path})) return a->text;
+    watchActivations();
     return QFileDialog::getSaveFileName(FrontWindow(), title, path, filter);
 }
 
 QString GetFolder(const QString& title, const QString& dir) {
     if (auto a = ScriptAccess::answer(Question{Kind::Folder, title, 0, title, dir})) return a->text;
+    watchActivations();
     return QFileDialog::getExistingDirectory(FrontWindow(), title, dir);
 }
 
