@@ -1,11 +1,13 @@
 #include "testutil.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
+#include <xcb/xproto.h>
 
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -45,6 +47,34 @@ void showActive(QWidget* window) {
 
 bool becomesActive(const QWidget* window) {
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+void freshInputTime() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    QWidget* window = QApplication::activeWindow();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!window && w->isVisible() && w->windowHandle()) window = w;
+    if (!window) return;
+    // A property changed on one of the program's windows comes back as an event with the server's time, which the
+    // toolkit takes as the time of the latest input; it is waited for, and then the toolkit has taken it.
+    struct Seen : QAbstractNativeEventFilter {
+        xcb_window_t id = 0;
+        bool seen = false;
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            if (type != "xcb_generic_event_t") return false;
+            const auto* e = static_cast<const xcb_generic_event_t*>(message);
+            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<const xcb_property_notify_event_t*>(e)->window == id)
+                seen = true;
+            return false;
+        }
+    } filter;
+    filter.id = static_cast<xcb_window_t>(window->winId());
+    QCoreApplication::instance()->installNativeEventFilter(&filter);
+    static int round = 0;
+    window->setWindowRole(QStringLiteral("test-input-%1").arg(++round));
+    (void)QTest::qWaitFor([&filter] { return filter.seen; }, 1000);
+    QCoreApplication::instance()->removeNativeEventFilter(&filter);
 }
 
 void clickHeader(QTreeWidget* list, int column) {

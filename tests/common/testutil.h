@@ -42,6 +42,10 @@ void showActive(QWidget* window);
 // Whether the window becomes the active one, waited for: a window manager activates a window a moment after it is
 // asked. The active window itself is asked, as a style may count a dialog active beside its active owner.
 bool becomesActive(const QWidget* window);
+// Gives the program the X server's time of now, as a real click or key gives it, before a test's own input (which
+// the X server never sees): a window manager refuses a window's asking to be activated with a time older than the
+// user's last work in the window in front. Nothing on a platform without an X server.
+void freshInputTime();
 // Clicks a list's header on a column (0-based) with the left button, as a user does.
 void clickHeader(QTreeWidget* list, int column);
 // The texts of a list's column, top row first.

@@ -30,6 +30,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "sampledb.h"
+#include "testutil.h"
 #include "shell/frmLogin.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
@@ -94,6 +95,7 @@ inline bool clickMenuItem(QWidget* main, QAction* a) {
         a->trigger();
         return false;
     }
+    testutil::freshInputTime();
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, r.center());
     QCoreApplication::processEvents();
     // A window manager gives the keyboard back from the closed menu a moment later, before any key the user

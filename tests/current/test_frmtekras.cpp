@@ -512,7 +512,9 @@ TEST_F(TekRasWindow, WhatTheUserChoseStaysThroughTheWindowsQuestions) {
         QWidget other;
         testutil::showActive(&other);
         ASSERT_TRUE(testutil::becomesActive(&other));
-        testutil::showActive(&w);
+        testutil::freshInputTime();
+        w.raise();
+        w.activateWindow();
         ASSERT_TRUE(testutil::becomesActive(&w));
         EXPECT_EQ(w.Text11->text(), "1");
     }

@@ -295,6 +295,7 @@ public:
         QMdiSubWindow* activeBefore = main_->MDIArea->activeSubWindow();
         const int askedBefore = windowsAsked_ + toolkitDialogs_;
         const int openedBefore = desktopOpenings();
+        testutil::freshInputTime();
         const std::clock_t cpu = std::clock();
         command();
         settle();
