@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core xdg-utils
   libsqlite3-dev libxxhash-dev libxlsxwriter-dev libzip-dev libcurl4-openssl-dev libssl-dev libfreexl-dev
   libgtest-dev libgmock-dev libbenchmark-dev poppler-utils qpdf
-  sqlite3 xvfb xauth openbox x11-utils libreoffice-calc-nogui
+  sqlite3 xvfb xauth openbox x11-utils libxcb1-dev libreoffice-calc-nogui
 )
 
 missing=()

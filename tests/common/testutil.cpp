@@ -2,12 +2,14 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 #include <algorithm>
-#include <xcb/xproto.h>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -50,31 +52,46 @@ bool becomesActive(const QWidget* window) {
 }
 
 void freshInputTime() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-    QWidget* window = QApplication::activeWindow();
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection()) return;
+    QWidget* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (!window && w->isVisible() && w->windowHandle()) window = w;
+        if (!window && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) window = w;
     if (!window) return;
-    // A property changed on one of the program's windows comes back as an event with the server's time, which the
-    // toolkit takes as the time of the latest input; it is waited for, and then the toolkit has taken it.
+    xcb_connection_t* c = x11->connection();
+    // A property of the tests' own changed on one of the program's windows comes back as an event with the server's
+    // time, which the toolkit takes as the time of the latest input; it is waited for, and then the toolkit has it.
+    static const xcb_atom_t kProperty = [c] {
+        static const char name[] = "_RASP_TEST_INPUT_TIME";
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return atom;
+    }();
+    if (kProperty == XCB_ATOM_NONE) return;
     struct Seen : QAbstractNativeEventFilter {
         xcb_window_t id = 0;
+        xcb_atom_t property = 0;
         bool seen = false;
         bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
             if (type != "xcb_generic_event_t") return false;
             const auto* e = static_cast<const xcb_generic_event_t*>(message);
-            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
-                reinterpret_cast<const xcb_property_notify_event_t*>(e)->window == id)
-                seen = true;
+            if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+            const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            if (p->window == id && p->atom == property) seen = true;
             return false;
         }
     } filter;
     filter.id = static_cast<xcb_window_t>(window->winId());
+    filter.property = kProperty;
     QCoreApplication::instance()->installNativeEventFilter(&filter);
-    static int round = 0;
-    window->setWindowRole(QStringLiteral("test-input-%1").arg(++round));
-    (void)QTest::qWaitFor([&filter] { return filter.seen; }, 1000);
+    static quint32 round = 0;
+    ++round;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, filter.id, kProperty, XCB_ATOM_CARDINAL, 32, 1, &round);
+    xcb_flush(c);
+    const bool seen = QTest::qWaitFor([&filter] { return filter.seen; }, 2000);
     QCoreApplication::instance()->removeNativeEventFilter(&filter);
+    EXPECT_TRUE(seen) << "the X server's time did not come back";
 }
 
 void clickHeader(QTreeWidget* list, int column) {

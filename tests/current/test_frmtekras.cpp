@@ -512,9 +512,7 @@ TEST_F(TekRasWindow, WhatTheUserChoseStaysThroughTheWindowsQuestions) {
         QWidget other;
         testutil::showActive(&other);
         ASSERT_TRUE(testutil::becomesActive(&other));
-        testutil::freshInputTime();
-        w.raise();
-        w.activateWindow();
+        testutil::showActive(&w);
         ASSERT_TRUE(testutil::becomesActive(&w));
         EXPECT_EQ(w.Text11->text(), "1");
     }
