@@ -1,5 +1,6 @@
 #pragma once
 // Shared helpers of the test programs.
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -46,6 +47,10 @@ bool becomesActive(const QWidget* window);
 // the X server never sees): a window manager refuses a window's asking to be activated with a time older than the
 // user's last work in the window in front. Nothing on a platform without an X server.
 void freshInputTime();
+// Where the window's client area stands on the screen, as the X server has it (the toolkit's own idea can lag: a
+// window manager that puts a window without a title bar into its frame may leave the toolkit believing it at the
+// frame's corner); the toolkit's idea on a platform without an X server.
+QPoint placeOnScreen(const QWidget* window);
 // Clicks a list's header on a column (0-based) with the left button, as a user does.
 void clickHeader(QTreeWidget* list, int column);
 // The texts of a list's column, top row first.

@@ -24,6 +24,8 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "testutil.h"
+
 namespace textfit {
 
 // A caption as it shows: "&" marks the mnemonic, "&&" is an ampersand.
@@ -171,7 +173,8 @@ inline QPoint centredOn(const QWidget* main, QSize size) {
 
 // The window's frame as the window system tells of it now.
 inline QRect frameNow(const QWidget* w) {
-    return w->windowHandle() ? w->geometry().marginsAdded(w->windowHandle()->frameMargins()) : w->frameGeometry();
+    if (!w->windowHandle()) return w->frameGeometry();
+    return QRect(testutil::placeOnScreen(w), w->size()).marginsAdded(w->windowHandle()->frameMargins());
 }
 
 // The window's frame once it is centred on the main window: a window manager frames the window a moment after it is
