@@ -121,8 +121,9 @@ TEST_F(HoursFrameTest, F9OpensTheJournalOfTheSelectedRows) {
 // The journal button of the tool bar opens the same journal as F9: the month's lessons of the selected row.
 TEST_F(HoursFrameTest, TheJournalButtonOpensTheJournalOfTheSelectedRows) {
     frmPFM w;
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // The click gives the list the keyboard only in the active window.
+    testutil::showActive(&w);
+    ASSERT_TRUE(testutil::becomesActive(&w));
     w.Ref();
     QTreeWidget* lv = w.summary();
     QTest::mouseClick(lv->viewport(), Qt::LeftButton, {},
