@@ -511,9 +511,11 @@ TEST_F(TekRasWindow, WhatTheUserChoseStaysThroughTheWindowsQuestions) {
         SCOPED_TRACE("another window turned to and back");
         QWidget other;
         testutil::showActive(&other);
-        ASSERT_TRUE(testutil::becomesActive(&other));
+        // On a desktop the window manager's own activation of the new window comes a moment later: it is waited for,
+        // so that it cannot come after the turn back.
+        ASSERT_TRUE(QTest::qWaitFor([&other] { return QGuiApplication::focusWindow() == other.windowHandle(); }));
         testutil::showActive(&w);
-        ASSERT_TRUE(testutil::becomesActive(&w));
+        ASSERT_TRUE(QTest::qWaitFor([&w] { return QGuiApplication::focusWindow() == w.windowHandle(); }));
         EXPECT_EQ(w.Text11->text(), "1");
     }
     {
