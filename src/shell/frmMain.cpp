@@ -606,6 +606,9 @@ void frmMain::ReopenChildWindows(const QList<ChildWindowRecord>& windows) {
         activeBeside->raise();
         activeBeside->activateWindow();
     }
+    // Still reopening while the window manager hands the activation round the windows just shown, until it reaches
+    // the one the user worked in.
+    if (front || activeBeside) ui::WaitUntilActive(activeBeside ? activeBeside : this);
 }
 
 QMdiSubWindow* frmMain::showChild(ChildWindow* window) {

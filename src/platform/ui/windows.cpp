@@ -480,6 +480,11 @@ void WaitUntilTakenUp(QWidget* window) {
     });
 }
 
+void WaitUntilActive(QWidget* window) {
+    const QPointer<QWidget> asked(window);
+    waitForWindowManager([&asked] { return !asked || !asked->isVisible() || asked->isActiveWindow(); });
+}
+
 void ShowPlaced(QWidget* window) {
     if (!window) return;
     if (!window->isVisible()) window->show();

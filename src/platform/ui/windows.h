@@ -50,6 +50,10 @@ void CentreOnMainWindow(QWidget* window);
 // Waits (a second at most) until the window manager has taken up a window just shown. A state or a place given to
 // the window before that races the window manager's own taking of it, and may be lost.
 void WaitUntilTakenUp(QWidget* window);
+// Waits (a second at most) until the window the program asked to activate is the active one: a window manager hands
+// the activation round the windows just shown a moment later, and a window that acts on losing it (the calendar
+// closes) would take that hand-round for the user's turning elsewhere.
+void WaitUntilActive(QWidget* window);
 
 // Shows a top-level window. A window shown maximized gets the work area from the window manager a moment later:
 // it is waited for (a second at most), so that what is laid out in the window next sees its final size.

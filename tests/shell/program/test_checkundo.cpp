@@ -212,6 +212,8 @@ TEST_F(DatabaseCheck, CheckingTheDatabaseBringsEveryWindowBackAsTheUserLeftIt) {
         const std::string name = kind.command.join(QStringLiteral(" → ")).toStdString();
         const QList<QWidget*> before = QApplication::topLevelWidgets();
         QMdiSubWindow* front = p.main->MDIArea->currentSubWindow();
+        // The user turns to the main window, whose menu the command is in, before choosing it.
+        activateMain(p.main);
         ASSERT_TRUE(p.choose(kind.command)) << name;
         QCoreApplication::processEvents();
         QMdiSubWindow* now = p.main->MDIArea->currentSubWindow();
@@ -219,6 +221,9 @@ TEST_F(DatabaseCheck, CheckingTheDatabaseBringsEveryWindowBackAsTheUserLeftIt) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (!before.contains(w) && w->isVisible() && !w->inherits("QMenu")) opened = w;
         ASSERT_NE(opened, nullptr) << name;
+        // The user works in the window once the window manager has made it the active one; the next command comes
+        // after that, not while the activation is still on its way.
+        ASSERT_TRUE(testutil::becomesActive(opened->window())) << name;
         if (kind.use) kind.use(opened);
         if (::testing::Test::HasFatalFailure()) return;
     }

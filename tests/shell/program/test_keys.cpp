@@ -100,6 +100,8 @@ TEST_F(ProgramKeys, ADateTypedInTheCurrentTimetableAndTheTimesheetTakesWhole) {
     DB->Execute(QStringLiteral("UPDATE SPPRED SET TRUD=3"));
     for (const auto& w : windows) {
         SCOPED_TRACE(w.window);
+        // The user turns to the main window, whose menu the command is in, before choosing it.
+        activateMain(p.main);
         ASSERT_TRUE(p.choose(w.command));
         QCoreApplication::processEvents();
         QWidget* window = nullptr;
