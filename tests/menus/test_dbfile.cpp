@@ -39,6 +39,7 @@
 #include "platform/settings/settingswrites.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windows.h"
 #include "sample/sample.h"
 #include "schemadb.h"
 #include "shell/clearbd.h"
@@ -1511,10 +1512,15 @@ TEST_F(DbFileTest, CheckOpensAWindowBesideTheMainWindowAgainAsItWas) {
         BesideView* before = besideView();
         ASSERT_NE(before, nullptr);
         before->row = 17;
-        if (maximized)
+        // The user maximizes or moves the window once it is on the screen; asked before the window manager has taken
+        // it up, the maximizing can be undone by the window manager's first word on the window's state.
+        ui::WaitUntilTakenUp(before);
+        if (maximized) {
             before->showMaximized();
-        else
+            ui::ShowPlaced(before);
+        } else {
             before->setGeometry(60, 70, 320, 240);
+        }
         testutil::showActive(before);
         ASSERT_TRUE(QTest::qWaitForWindowActive(before));
         const QRect where = before->geometry();
