@@ -14,6 +14,7 @@
 
 #include "calc_fixture.h"
 #include "datefields.h"
+#include "numberfields.h"
 #include "current/frmTekRas.h"
 #include "current/tekrasp.h"
 #include "data/journal.h"
@@ -476,11 +477,6 @@ ui::Answer clickedInTheBox(const char* caption) {
         return 0;
     });
 }
-void typeInto(QLineEdit* box, const QString& text) {
-    QTest::mouseClick(box, Qt::LeftButton);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box, text);
-}
 }  // namespace
 
 // What the user typed or chose in the window stays through the questions its commands ask, answered in real boxes:
@@ -496,7 +492,7 @@ TEST_F(TekRasWindow, WhatTheUserChoseStaysThroughTheWindowsQuestions) {
 
     {
         SCOPED_TRACE("a start week past the cycle");
-        typeInto(w.Text11, QStringLiteral("3"));
+        progtest::typeNumber(w.Text11, QStringLiteral("3"), Qt::Key_unknown);
         ui::Script s{clickedInTheBox("OK")};
         QTest::mouseClick(w.OKButton, Qt::LeftButton);
         ASSERT_EQ(s.messages().size(), 1);
@@ -520,13 +516,9 @@ TEST_F(TekRasWindow, WhatTheUserChoseStaysThroughTheWindowsQuestions) {
     }
     {
         SCOPED_TRACE("a creation");
-        typeInto(w.Text11, QStringLiteral("2"));
-        progtest::enterDate(w.DTPicker1[0], progtest::DateEntry::ClickSelectAll);
-        QTest::keyClicks(w.DTPicker1[0], QStringLiteral("28.09.2026"));
-        QTest::keyClick(w.DTPicker1[0], Qt::Key_Tab);
-        progtest::enterDate(w.DTPicker1[1], progtest::DateEntry::ClickSelectAll);
-        QTest::keyClicks(w.DTPicker1[1], QStringLiteral("30.10.2026"));
-        QTest::keyClick(w.DTPicker1[1], Qt::Key_Tab);
+        progtest::typeNumber(w.Text11, QStringLiteral("2"), Qt::Key_unknown);
+        progtest::typeDate(w.DTPicker1[0], QStringLiteral("28.09.2026"), Qt::Key_Tab);
+        progtest::typeDate(w.DTPicker1[1], QStringLiteral("30.10.2026"), Qt::Key_Tab);
         ASSERT_EQ(w.DTPicker1[0]->date(), QDate(2026, 9, 28));
         ASSERT_EQ(w.DTPicker1[1]->date(), QDate(2026, 10, 30));
         // Create? yes; delete the period's rows? OK; copy bans? no; created; compact? no.

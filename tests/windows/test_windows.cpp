@@ -340,7 +340,6 @@ TEST_F(Windows, WhatTheBuilderOpensInTheMainWindowComesInFrontOfIt) {
         const char* button;
         QPushButton* frmOsnRasp::*member;
     };
-
     for (const Case& c : {Case{"Не назначено", &frmOsnRasp::Command3}, Case{"Проекты", &frmOsnRasp::Command2}}) {
         SCOPED_TRACE(c.button);
         main->OpenWindow(QStringLiteral("frmOsnRasp"));
