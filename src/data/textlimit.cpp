@@ -45,8 +45,14 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        // The field is asked nothing for any other event: a field being destroyed still sends some (losing the
+        // focus) after its own part is gone.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::ContextMenu && type != QEvent::MouseButtonRelease &&
+            type != QEvent::Drop)
+            return false;
         if (limit_ <= 0 || readOnly()) return false;
-        switch (event->type()) {
+        switch (type) {
             case QEvent::KeyPress: {
                 auto* key = static_cast<QKeyEvent*>(event);
                 if (key->matches(QKeySequence::Paste)) return !fitsOrTell(clipboardText(QClipboard::Clipboard), true);

@@ -700,7 +700,7 @@ TEST_F(DbTest, ASettledFileIsReadForItsSignatureOnlyOnce) {
 // under another name give the same content part.
 TEST_F(DbTest, ASignaturesContentPartFollowsEveryByte) {
     QByteArray bytes(600 * 1024, '\0');
-    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7919) >> 3);
+    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((unsigned(i) * 7919u) >> 3);
     const auto contentOf = [&](const QString& name, const QByteArray& data) {
         testutil::writeFile(path(name), data);
         return dao::FileSignature(path(name)).section(u':', -1);

@@ -20,6 +20,11 @@ long pagesGiven() {
 // After the heap is readied, allocations of the kinds the start makes (a database page, a row's values, a large
 // list) within that much memory find their pages there: the system gives hardly any of them anew.
 TEST(WarmHeap, LaterAllocationsFindTheirPagesAlreadyGiven) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's allocator keeps freed memory aside for a while and takes new blocks from its own
+    // regions, so what the C library's heap keeps is not what these allocations find.
+    GTEST_SKIP() << "the heap is the address sanitizer's own";
+#endif
     constexpr std::size_t kWarmed = 8 * 1024 * 1024;
     constexpr std::size_t kUsed = 4 * 1024 * 1024;
     constexpr long kPages = kUsed / 4096;
