@@ -51,10 +51,17 @@ bool becomesActive(const QWidget* window) {
     return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
 }
 
-QPoint placeOnScreen(const QWidget* window) {
+namespace {
+// The connection to the X server the program's windows are on; none on a platform without one.
+xcb_connection_t* xConnection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection() || !window->windowHandle()) return window->mapToGlobal(QPoint(0, 0));
-    xcb_connection_t* c = x11->connection();
+    return x11 ? x11->connection() : nullptr;
+}
+}  // namespace
+
+QPoint placeOnScreen(const QWidget* window) {
+    xcb_connection_t* c = xConnection();
+    if (!c || !window->windowHandle()) return window->mapToGlobal(QPoint(0, 0));
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
         c, xcb_translate_coordinates(c, static_cast<xcb_window_t>(window->winId()), root, 0, 0), nullptr);
@@ -65,13 +72,12 @@ QPoint placeOnScreen(const QWidget* window) {
 }
 
 void freshInputTime() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) return;
+    xcb_connection_t* c = xConnection();
+    if (!c) return;
     QWidget* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (!window && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)) window = w;
     if (!window) return;
-    xcb_connection_t* c = x11->connection();
     // A property of the tests' own changed on one of the program's windows comes back as an event with the server's
     // time, which the toolkit takes as the time of the latest input; it is waited for, and then the toolkit has it.
     static const xcb_atom_t kProperty = [c] {
