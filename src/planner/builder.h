@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <span>
 #include <utility>
@@ -504,6 +505,9 @@ protected:
     virtual void repairStepped(int /*u*/, int /*h*/, std::span<const int> /*displaced*/) {}
     // The run's tables put back as they were in `start`, the failure counters going on counting.
     void restoreTables(const WorkData& start);
+    // The failure counters while the tables take the start's values; after, the storage of the start's counters
+    // copied over, kept for the next time.
+    std::array<std::vector<double>, 4> failsAside_;
     // Puts the repair's lessons into the run's tables, placed as the search places them.
     void installRepair(const Repair& r, const WorkData& start);
     // A turn of the repair search; true when the run's search ends with it (`end` then says how).

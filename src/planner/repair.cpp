@@ -743,12 +743,13 @@ bool Builder::repairTurn(const WorkData& start, qint64 budget, RunEnd& end) {
 void Builder::restoreTables(const WorkData& start) {
     if (placedNow_ > bestPlaced_) keepSearchBest();
     placedNow_ = 0;
-    WorkData fresh = start;
-    fresh.ItemFails.swap(d_.ItemFails);
-    fresh.TeacherFails.swap(d_.TeacherFails);
-    fresh.RoomFails.swap(d_.RoomFails);
-    fresh.TypeFails.swap(d_.TypeFails);
-    d_ = std::move(fresh);
+    // The tables take the start's values in the storage they have, which is of the same sizes: a copy made apart
+    // and moved in would take memory new to the run, and each page of it the system first gives costs more than
+    // copying it.
+    std::vector<double>* const fails[] = {&d_.ItemFails, &d_.TeacherFails, &d_.RoomFails, &d_.TypeFails};
+    for (size_t i = 0; i < failsAside_.size(); ++i) fails[i]->swap(failsAside_[i]);
+    d_ = start;
+    for (size_t i = 0; i < failsAside_.size(); ++i) fails[i]->swap(failsAside_[i]);
     std::fill(lowered_.begin(), lowered_.end(), 0);
     recountNeed();
     orderSlot_ = 0;

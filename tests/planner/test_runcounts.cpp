@@ -201,3 +201,56 @@ TEST_F(RunCounts, AStopRightAfterARepairStepKeepsTheRepairsHighPoint) {
     EXPECT_GE(saved, host.repairFullest);
     EXPECT_LT(saved, shape.lessons);
 }
+
+namespace {
+// A clock that stands still until the repair search has taken a turn and then jumps past the time limit. At every
+// reading it adds up the failure counters of the run's tables, noting whether the sum ever fell, and whether the run
+// had started over by then.
+struct FailsWatchingHost : RecordingHost {
+    Builder* builder = nullptr;
+    qint64 now = 0;
+    double sum = 0, sumBeforeStartOver = 0;
+    bool fell = false, asked = false;
+    qint64 Clock() override {
+        if (builder != nullptr && !asked) {
+            const planner::WorkData& d = builder->work();
+            double total = 0;
+            for (const auto* fails : {&d.ItemFails, &d.TeacherFails, &d.RoomFails, &d.TypeFails})
+                for (const double f : *fails) total += f;
+            fell = fell || total < sum;
+            sum = total;
+            if (builder->counts().startedOver == 0) sumBeforeStartOver = total;
+            if (builder->counts().repairSteps != 0) now += 1000 * kMinute;
+        }
+        return now;
+    }
+    int Ask(const QString& text, int style) override {
+        if (text.startsWith("Затруднительно")) asked = true;
+        return RecordingHost::Ask(text, style);
+    }
+};
+}  // namespace
+
+// The failure counters count the dead ends of the whole run: starting over puts the tables back as they were, and the
+// counters go on from where the first pass left them, through the repair's turns; a run stopped and kept still names
+// the rows, teachers and classrooms that failed most, from the same counts.
+TEST_F(RunCounts, TheFailureCountersGoOnThroughStartingOverAndTheRepair) {
+    resetData();
+    DB->Execute("DELETE FROM SPRASP;");
+    const plannershapes::Shape shape = plannershapes::MakeOverbooked(1, true).shape;
+    plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    FailsWatchingHost host;
+    ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
+    CheckedBuilder b(0, 1, {}, host);
+    host.builder = &b;
+    ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
+    ASSERT_TRUE(host.asked) << "not stopped";
+    ASSERT_EQ(b.counts().startedOver, 1);
+    ASSERT_NE(b.counts().repairSteps, 0);
+    EXPECT_GT(host.sumBeforeStartOver, 0);
+    EXPECT_FALSE(host.fell) << "the sum fell to " << host.sum;
+    EXPECT_GE(host.sum, host.sumBeforeStartOver);
+    const qsizetype named = std::count_if(host.lines.begin(), host.lines.end(),
+                                          [](const QString& l) { return l.endsWith(" случаев."); });
+    EXPECT_GT(named, 0) << host.lines.join('\n').toStdString();
+}
