@@ -9,7 +9,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <span>
 #include <utility>
@@ -505,9 +504,6 @@ protected:
     virtual void repairStepped(int /*u*/, int /*h*/, std::span<const int> /*displaced*/) {}
     // The run's tables put back as they were in `start`, the failure counters going on counting.
     void restoreTables(const WorkData& start);
-    // Where the failure counters wait while the tables take the start's values. It keeps the start's counters as
-    // copied then, so that the next time copies them into the same storage.
-    std::array<std::vector<double>, 4> failsAside_;
     // Puts the repair's lessons into the run's tables, placed as the search places them.
     void installRepair(const Repair& r, const WorkData& start);
     // A turn of the repair search; true when the run's search ends with it (`end` then says how).

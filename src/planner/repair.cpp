@@ -162,11 +162,6 @@ void listOpenSlots(Repair& r, const WorkData& s) {
     for (int h = 1; h <= r.S; ++h) r.everySlot[h - 1] = h;
     r.openFrom.assign(s.ItemCount + 2, 0);
     r.openSlots.clear();
-    // Room for every slot of every item with lessons, asked for once: a list grown as it fills would copy itself into
-    // new memory at each doubling, and only the part written is given pages.
-    size_t most = 0;
-    for (int x = 1; x <= s.ItemCount; ++x) most += r.itemLessons[x].empty() ? 0 : static_cast<size_t>(r.S);
-    r.openSlots.reserve(most);
     for (int x = 1; x <= s.ItemCount; ++x) {
         r.openFrom[x] = static_cast<int>(r.openSlots.size());
         if (!r.itemLessons[x].empty())
@@ -214,9 +209,6 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
     for (int x = 1; x <= s.ItemCount; ++x)
         for (int d = 1; d <= D; ++d) r->dayCount[static_cast<size_t>(x) * (D + 1) + d] = s.ItemDay(x, d);
     r->dayBefore = r->dayCount;
-    size_t count = 1;
-    for (int x = 1; x <= s.ItemCount; ++x) count += static_cast<size_t>(std::max(s.Items(ItemLeft, x), 0));
-    r->lessons.reserve(count);
     r->lessons.push_back({});
     for (int g = 1; g <= s.GroupCount; ++g)
         for (int p = 1; p <= s.GroupItems(g, 0); ++p) {
@@ -224,7 +216,6 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
             r->position[x] = p;
             if (s.Items(ItemSubgroup, x) == 1)
                 if (const int q = partnerPosition(g, x, p); q > 0) r->partner[x] = s.GroupItems(g, q);
-            r->itemLessons[x].reserve(static_cast<size_t>(std::max(s.Items(ItemLeft, x), 0)));
             for (int k = 0; k < s.Items(ItemLeft, x); ++k) {
                 r->itemLessons[x].push_back(static_cast<int>(r->lessons.size()));
                 const int type = s.Items(ItemType, x);
@@ -247,7 +238,6 @@ std::shared_ptr<Repair> Builder::startRepair(const WorkData& s) {
     r->lessonWeight.assign(r->lessons.size(), 1);
     r->lessonWeight[0] = 0;
     r->whereUnplaced.assign(r->lessons.size(), -1);
-    r->unplaced.reserve(r->lessons.size());
     for (int u = 1; u < static_cast<int>(r->lessons.size()); ++u) markUnplaced(*r, u);
     r->tabu.assign(16, {0, 0});
     r->tabuHeld.assign(static_cast<size_t>(s.ItemCount + 1) * (S + 1), 0);
@@ -753,13 +743,12 @@ bool Builder::repairTurn(const WorkData& start, qint64 budget, RunEnd& end) {
 void Builder::restoreTables(const WorkData& start) {
     if (placedNow_ > bestPlaced_) keepSearchBest();
     placedNow_ = 0;
-    // The tables take the start's values in the storage they have, which is of the same sizes: a copy made apart
-    // and moved in would take memory new to the run, and each page of it the system first gives costs more than
-    // copying it.
-    std::vector<double>* const fails[] = {&d_.ItemFails, &d_.TeacherFails, &d_.RoomFails, &d_.TypeFails};
-    for (size_t i = 0; i < failsAside_.size(); ++i) fails[i]->swap(failsAside_[i]);
-    d_ = start;
-    for (size_t i = 0; i < failsAside_.size(); ++i) fails[i]->swap(failsAside_[i]);
+    WorkData fresh = start;
+    fresh.ItemFails.swap(d_.ItemFails);
+    fresh.TeacherFails.swap(d_.TeacherFails);
+    fresh.RoomFails.swap(d_.RoomFails);
+    fresh.TypeFails.swap(d_.TypeFails);
+    d_ = std::move(fresh);
     std::fill(lowered_.begin(), lowered_.end(), 0);
     recountNeed();
     orderSlot_ = 0;

@@ -459,7 +459,7 @@ private:
     const int *groupAfter = nullptr, *teacherAfter = nullptr, *roomAfter = nullptr, *typeAfter = nullptr;
     // Where fitsHere reads the cells of slot `fitSlot` (0 none found): each table's first row from that slot's cell on,
     // found again only when the walk tries choices at another slot. Starting over and the repair's turns put the tables
-    // back wholesale: after them the cells are found afresh.
+    // back wholesale, elsewhere in memory: after them the cells are found afresh.
     int fitSlot = 0;
     const ItemCells* cells = nullptr;
     const int *lessons = nullptr, *itemDays = nullptr, *teacherAt = nullptr, *teacherOpen = nullptr,
