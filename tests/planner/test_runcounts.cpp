@@ -1,6 +1,6 @@
 // What the builder's figures stand for, counted by the test itself: the slots a group's subgroup rows take in the
-// demand the search works with, and the lessons the timetable a stopped run keeps holds against every placement the
-// run was seen to hold on its way.
+// demand the search works with, the lessons the timetable a stopped run keeps holds against every placement the run
+// was seen to hold on its way, and the failure counters its report names the worst from, seen at every reading.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -248,7 +248,7 @@ TEST_F(RunCounts, TheFailureCountersGoOnThroughStartingOverAndTheRepair) {
     ASSERT_EQ(b.counts().startedOver, 1);
     ASSERT_NE(b.counts().repairSteps, 0);
     EXPECT_GT(host.sumBeforeStartOver, 0);
-    EXPECT_FALSE(host.fell) << "the sum fell to " << host.sum;
+    EXPECT_FALSE(host.fell) << "the sum fell at a reading; at the end " << host.sum;
     EXPECT_GE(host.sum, host.sumBeforeStartOver);
     const qsizetype named = std::count_if(host.lines.begin(), host.lines.end(),
                                           [](const QString& l) { return l.endsWith(" случаев."); });
