@@ -13,6 +13,7 @@
 #include "plannershapes.h"
 #include "university.h"
 
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -384,15 +385,32 @@ void quality(benchmark::State& state, const planner::Builder& b, const std::stri
     state.counters["subgroup_days"] = subDays;
 }
 
+// The pages of memory the process has taken from the system so far: the first write to each costs the system's time,
+// on a virtual machine as much as tens of thousands of instructions.
+qint64 pagesTaken() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_minflt;
+}
+
 planner::RunEnd stages(benchmark::State& state, RunHost& host, bool old) {
     const std::unique_ptr<planner::Builder> made = makeBuilder(old, host);
     planner::Builder& b = *made;
     const Stopwatch whole;
     Stopwatch t;
+    // Each stage's new pages beside its time ("search_ms" → "search_new_pages"), and the run's: memory one stage
+    // frees, a later one takes again without new pages, so only the run's count tells a saving from a cost moved.
+    const qint64 pagesAtStart = pagesTaken();
+    qint64 pagesBefore = pagesAtStart;
     const auto lap = [&](const char* name, const char* cpuName = nullptr) {
         const Span took = t.elapsed();
         state.counters[name] = took.wall * 1000;
         if (cpuName) state.counters[cpuName] = took.cpu * 1000;
+        const qint64 pages = pagesTaken();
+        state.counters[QString::fromLatin1(name).chopped(3).toStdString() + "_new_pages"] =
+            static_cast<double>(pages - pagesBefore);
+        state.counters["run_new_pages"] = static_cast<double>(pages - pagesAtStart);
+        pagesBefore = pages;
         t = Stopwatch();
     };
     // Each stage per lesson placed (µs), the preparation and the availability together, once the run is saved.
