@@ -407,7 +407,7 @@ planner::RunEnd stages(benchmark::State& state, RunHost& host, bool old) {
         state.counters[name] = took.wall * 1000;
         if (cpuName) state.counters[cpuName] = took.cpu * 1000;
         const qint64 pages = pagesTaken();
-        state.counters[QString::fromLatin1(name).chopped(3).toStdString() + "_new_pages"] =
+        state.counters[std::string(name, std::strlen(name) - 3) + "_new_pages"] =
             static_cast<double>(pages - pagesBefore);
         state.counters["run_new_pages"] = static_cast<double>(pages - pagesAtStart);
         pagesBefore = pages;

@@ -5,7 +5,9 @@
 
 #include <QDate>
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <numeric>
 
 #include "../../bench/plannershapes.h"
 #include "planner/oldbuilder.h"
@@ -17,7 +19,28 @@ using planner::RunEnd;
 
 namespace {
 
-class RunCounts : public PlannerDb {};
+class RunCounts : public PlannerDb {
+protected:
+    // The overbooked institution (no complete timetable) stored alone in the database.
+    plannershapes::Shape storeOverbooked() {
+        resetData();
+        DB->Execute("DELETE FROM SPRASP;");
+        plannershapes::Shape shape = plannershapes::MakeOverbooked(1, true).shape;
+        plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        return shape;
+    }
+};
+
+// A host whose clock the tests move (`now`), noting when the time-limit question has come: from then on the clocks
+// watch the run no more.
+struct StoppingHost : RecordingHost {
+    qint64 now = 0;
+    bool asked = false;
+    int Ask(const QString& text, int style) override {
+        if (text.startsWith("Затруднительно")) asked = true;
+        return RecordingHost::Ask(text, style);
+    }
+};
 
 // The lessons the run's tables hold now: every line of every group's slot with a list position on it.
 int heldLessons(const Builder& b) {
@@ -92,14 +115,12 @@ struct CheckedBuilder : Builder {
 // turn, and then moves a minute at every reading, so that the time-limit question comes in the passes or after a turn
 // of the repair. At every reading, from the start of the run to the question, it counts the lessons the run's tables
 // hold: the fullest of those is a placement the run went through.
-struct WatchingHost : RecordingHost {
+struct WatchingHost : StoppingHost {
     const Builder* builder = nullptr;
     qint64 stillReadings = 0;
     bool untilRepair = false;
-    qint64 now = 0;
     int fullestSeen = 0;
     qint64 readings = 0;
-    bool asked = false;
     qint64 Clock() override {
         if (builder != nullptr && !asked) {
             fullestSeen = std::max(fullestSeen, heldLessons(*builder));
@@ -107,10 +128,6 @@ struct WatchingHost : RecordingHost {
             if (untilRepair ? builder->counts().repairSteps != 0 : readings > stillReadings) now += kMinute;
         }
         return now;
-    }
-    int Ask(const QString& text, int style) override {
-        if (text.startsWith("Затруднительно")) asked = true;
-        return RecordingHost::Ask(text, style);
     }
 };
 }  // namespace
@@ -127,10 +144,7 @@ TEST_F(RunCounts, AStoppedRunSavesNoFewerLessonsThanItWasSeenToHold) {
     } cases[] = {{"in the passes", 400, false}, {"after a turn of the repair", 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        resetData();
-        DB->Execute("DELETE FROM SPRASP;");
-        const plannershapes::Shape shape = plannershapes::MakeOverbooked(1, true).shape;
-        plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+        const plannershapes::Shape shape = storeOverbooked();
         WatchingHost host;
         host.stillReadings = c.stillReadings;
         host.untilRepair = c.untilRepair;
@@ -152,12 +166,10 @@ namespace {
 // A clock that watches the repair search too: it stands still until a reading inside a turn of the repair finds the
 // repair holding fewer lessons than the fullest placement seen so far (a step has just moved lessons out), and then
 // jumps past the time limit at once, so that the question comes right there.
-struct RepairWatchingHost : RecordingHost {
+struct RepairWatchingHost : StoppingHost {
     const Builder* builder = nullptr;
-    qint64 now = 0;
     int fullestSeen = 0;
     int repairFullest = 0;  // the fullest the repair was seen to hold
-    bool asked = false;
     bool stoppedThere = false;
     qint64 readings = 0;
     qint64 Clock() override {
@@ -175,10 +187,6 @@ struct RepairWatchingHost : RecordingHost {
         }
         return now;
     }
-    int Ask(const QString& text, int style) override {
-        if (text.startsWith("Затруднительно")) asked = true;
-        return RecordingHost::Ask(text, style);
-    }
 };
 }  // namespace
 
@@ -186,10 +194,7 @@ struct RepairWatchingHost : RecordingHost {
 // had reached (and no placement of the passes fuller than that), the run keeps that fullest placement, not the one
 // it holds at the question.
 TEST_F(RunCounts, AStopRightAfterARepairStepKeepsTheRepairsHighPoint) {
-    resetData();
-    DB->Execute("DELETE FROM SPRASP;");
-    const plannershapes::Shape shape = plannershapes::MakeOverbooked(1, true).shape;
-    plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    const plannershapes::Shape shape = storeOverbooked();
     RepairWatchingHost host;
     ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
     Builder b(0, 1, {}, host);
@@ -204,41 +209,37 @@ TEST_F(RunCounts, AStopRightAfterARepairStepKeepsTheRepairsHighPoint) {
 
 namespace {
 // A clock that stands still until the repair search has taken a turn and then jumps past the time limit. At every
-// reading it adds up the failure counters of the run's tables, noting whether the sum ever fell, and whether the run
-// had started over by then.
-struct FailsWatchingHost : RecordingHost {
+// reading it adds up each kind of failure counter of the run's tables (the items', teachers', classrooms' and
+// classroom types'), noting each kind whose sum ever fell, and the sums before the run started over.
+struct FailsWatchingHost : StoppingHost {
+    static constexpr int kKinds = 4;
     Builder* builder = nullptr;
-    qint64 now = 0;
-    double sum = 0, sumBeforeStartOver = 0;
-    bool fell = false, asked = false;
+    std::array<double, kKinds> sums{}, beforeStartOver{};
+    std::array<bool, kKinds> fell{};
     qint64 Clock() override {
         if (builder != nullptr && !asked) {
             const planner::WorkData& d = builder->work();
-            double total = 0;
-            for (const auto* fails : {&d.ItemFails, &d.TeacherFails, &d.RoomFails, &d.TypeFails})
-                for (const double f : *fails) total += f;
-            fell = fell || total < sum;
-            sum = total;
-            if (builder->counts().startedOver == 0) sumBeforeStartOver = total;
+            const std::vector<double>* kinds[kKinds] = {&d.ItemFails, &d.TeacherFails, &d.RoomFails, &d.TypeFails};
+            for (int k = 0; k < kKinds; ++k) {
+                const double sum = std::accumulate(kinds[k]->begin(), kinds[k]->end(), 0.0);
+                fell[k] = fell[k] || sum < sums[k];
+                sums[k] = sum;
+            }
+            if (builder->counts().startedOver == 0) beforeStartOver = sums;
             if (builder->counts().repairSteps != 0) now += 1000 * kMinute;
         }
         return now;
-    }
-    int Ask(const QString& text, int style) override {
-        if (text.startsWith("Затруднительно")) asked = true;
-        return RecordingHost::Ask(text, style);
     }
 };
 }  // namespace
 
 // The failure counters count the dead ends of the whole run: starting over puts the tables back as they were, and the
 // counters go on from where the first pass left them, through the repair's turns; a run stopped and kept still names
-// the rows, teachers and classrooms that failed most, from the same counts.
+// the rows, teachers and classrooms that failed most, from the same counts. In this institution the teachers' and
+// the classroom types' counters count (no row's lessons outrun the days left, no row's own classroom runs short);
+// each kind is watched on its own.
 TEST_F(RunCounts, TheFailureCountersGoOnThroughStartingOverAndTheRepair) {
-    resetData();
-    DB->Execute("DELETE FROM SPRASP;");
-    const plannershapes::Shape shape = plannershapes::MakeOverbooked(1, true).shape;
-    plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
+    storeOverbooked();
     FailsWatchingHost host;
     ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
     CheckedBuilder b(0, 1, {}, host);
@@ -247,10 +248,16 @@ TEST_F(RunCounts, TheFailureCountersGoOnThroughStartingOverAndTheRepair) {
     ASSERT_TRUE(host.asked) << "not stopped";
     ASSERT_EQ(b.counts().startedOver, 1);
     ASSERT_NE(b.counts().repairSteps, 0);
-    EXPECT_GT(host.sumBeforeStartOver, 0);
-    EXPECT_FALSE(host.fell) << "the sum fell at a reading; at the end " << host.sum;
-    EXPECT_GE(host.sum, host.sumBeforeStartOver);
-    const qsizetype named = std::count_if(host.lines.begin(), host.lines.end(),
-                                          [](const QString& l) { return l.endsWith(" случаев."); });
+    const char* const kinds[] = {"items", "teachers", "classrooms", "classroom types"};
+    int counted = 0;
+    for (int k = 0; k < FailsWatchingHost::kKinds; ++k) {
+        SCOPED_TRACE(kinds[k]);
+        counted += host.beforeStartOver[k] > 0 ? 1 : 0;
+        EXPECT_FALSE(host.fell[k]) << "the sum fell at a reading; at the end " << host.sums[k];
+        EXPECT_GE(host.sums[k], host.beforeStartOver[k]);
+    }
+    EXPECT_GT(counted, 0) << "no failure counted before the run started over";
+    const qsizetype named =
+        std::count_if(host.lines.begin(), host.lines.end(), [](const QString& l) { return l.endsWith(" случаев."); });
     EXPECT_GT(named, 0) << host.lines.join('\n').toStdString();
 }
