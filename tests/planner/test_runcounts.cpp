@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 #include "../../bench/plannershapes.h"
 #include "planner/oldbuilder.h"
@@ -19,6 +20,8 @@ using planner::RunEnd;
 
 namespace {
 
+struct StoppingHost;
+
 class RunCounts : public PlannerDb {
 protected:
     // The overbooked institution (no complete timetable) stored alone in the database.
@@ -29,11 +32,16 @@ protected:
         plannershapes::Store(shape, QDate(2026, 9, 1), QDate(2026, 12, 31));
         return shape;
     }
+    // Runs b to its end, watched by host: at the time-limit question the user keeps what the run reached (does not go
+    // on, keeps it, and is told so; `kept` holds the answers and the messages).
+    RunEnd runKept(Builder& b, StoppingHost& host);
+    std::optional<ui::Script> kept;
 };
 
-// A host whose clock the tests move (`now`), noting when the time-limit question has come: from then on the clocks
-// watch the run no more.
+// A host whose clock the tests move (`now`) as they watch `builder`, noting when the time-limit question has come:
+// from then on the clocks watch the run no more.
 struct StoppingHost : RecordingHost {
+    Builder* builder = nullptr;
     qint64 now = 0;
     bool asked = false;
     int Ask(const QString& text, int style) override {
@@ -41,6 +49,12 @@ struct StoppingHost : RecordingHost {
         return RecordingHost::Ask(text, style);
     }
 };
+
+RunEnd RunCounts::runKept(Builder& b, StoppingHost& host) {
+    kept.emplace({ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)});
+    host.builder = &b;
+    return b.Run();
+}
 
 // The lessons the run's tables hold now: every line of every group's slot with a list position on it.
 int heldLessons(const Builder& b) {
@@ -116,7 +130,6 @@ struct CheckedBuilder : Builder {
 // of the repair. At every reading, from the start of the run to the question, it counts the lessons the run's tables
 // hold: the fullest of those is a placement the run went through.
 struct WatchingHost : StoppingHost {
-    const Builder* builder = nullptr;
     qint64 stillReadings = 0;
     bool untilRepair = false;
     int fullestSeen = 0;
@@ -148,13 +161,11 @@ TEST_F(RunCounts, AStoppedRunSavesNoFewerLessonsThanItWasSeenToHold) {
         WatchingHost host;
         host.stillReadings = c.stillReadings;
         host.untilRepair = c.untilRepair;
-        ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
         CheckedBuilder b(0, 1, {}, host);
-        host.builder = &b;
-        ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
+        ASSERT_EQ(runKept(b, host), RunEnd::Placed) << host.lines.join('\n').toStdString();
         ASSERT_TRUE(host.asked) << "not stopped";
         EXPECT_EQ(b.counts().repairSteps != 0, c.untilRepair);
-        EXPECT_EQ(s.messages().value(2), "Расписание частично составлено и сохранено.");
+        EXPECT_EQ(kept->messages().value(2), "Расписание частично составлено и сохранено.");
         ASSERT_GT(host.fullestSeen, 0);
         const int saved = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt();
         EXPECT_GE(saved, host.fullestSeen) << "seen " << host.fullestSeen << " in " << host.readings << " readings";
@@ -167,7 +178,6 @@ namespace {
 // repair holding fewer lessons than the fullest placement seen so far (a step has just moved lessons out), and then
 // jumps past the time limit at once, so that the question comes right there.
 struct RepairWatchingHost : StoppingHost {
-    const Builder* builder = nullptr;
     int fullestSeen = 0;
     int repairFullest = 0;  // the fullest the repair was seen to hold
     bool stoppedThere = false;
@@ -196,12 +206,10 @@ struct RepairWatchingHost : StoppingHost {
 TEST_F(RunCounts, AStopRightAfterARepairStepKeepsTheRepairsHighPoint) {
     const plannershapes::Shape shape = storeOverbooked();
     RepairWatchingHost host;
-    ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
     Builder b(0, 1, {}, host);
-    host.builder = &b;
-    ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
+    ASSERT_EQ(runKept(b, host), RunEnd::Placed) << host.lines.join('\n').toStdString();
     ASSERT_TRUE(host.stoppedThere) << "not stopped in the repair below its high point";
-    EXPECT_EQ(s.messages().value(2), "Расписание частично составлено и сохранено.");
+    EXPECT_EQ(kept->messages().value(2), "Расписание частично составлено и сохранено.");
     const int saved = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE ZP=False", "n").toInt();
     EXPECT_GE(saved, host.repairFullest);
     EXPECT_LT(saved, shape.lessons);
@@ -213,7 +221,6 @@ namespace {
 // classroom types'), noting each kind whose sum ever fell, and the sums before the run started over.
 struct FailsWatchingHost : StoppingHost {
     static constexpr int kKinds = 4;
-    Builder* builder = nullptr;
     std::array<double, kKinds> sums{}, beforeStartOver{};
     std::array<bool, kKinds> fell{};
     qint64 Clock() override {
@@ -241,10 +248,8 @@ struct FailsWatchingHost : StoppingHost {
 TEST_F(RunCounts, TheFailureCountersGoOnThroughStartingOverAndTheRepair) {
     storeOverbooked();
     FailsWatchingHost host;
-    ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes), ui::button(ui::vbOK)};
     CheckedBuilder b(0, 1, {}, host);
-    host.builder = &b;
-    ASSERT_EQ(b.Run(), RunEnd::Placed) << host.lines.join('\n').toStdString();
+    ASSERT_EQ(runKept(b, host), RunEnd::Placed) << host.lines.join('\n').toStdString();
     ASSERT_TRUE(host.asked) << "not stopped";
     ASSERT_EQ(b.counts().startedOver, 1);
     ASSERT_NE(b.counts().repairSteps, 0);
