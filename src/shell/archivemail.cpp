@@ -79,7 +79,8 @@ QString WriteArchiveCopy(QString* error) {
     try {
         DB->CopyTo(path);
     } catch (const vb::RuntimeError& e) {
-        QFile::remove(path);
+        // A failed copy leaves nothing under its name; whatever is there now (another program's file that took the
+        // name meanwhile) is not the program's to remove.
         if (error) *error = e.description();
         return {};
     }

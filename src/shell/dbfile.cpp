@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "archivemail.h"
@@ -50,8 +51,26 @@ QString withExtension(QString path) {
 
 QString startFolder() { return PathBD.isEmpty() ? shell::AppPath() : QFileInfo(PathBD).absolutePath(); }
 
-bool samePath(const QString& a, const QString& b) {
+// The same name, whatever is at it now: a file gone from its path is still named by it.
+bool sameName(const QString& a, const QString& b) {
     return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+// The same file however it is reached (a link, another spelling of its folder), as the hold knows it.
+bool samePath(const QString& a, const QString& b) { return dao::SameFile(a, b); }
+
+// Why a file that a command would write over cannot be replaced: another process (another copy of the program)
+// has it. Empty when it is free or not there; the write itself looks again, under its own hold.
+QString heldElsewhere(const QString& path) {
+    if (!QFileInfo::exists(path) || dao::HoldsFile(path)) return {};
+    try {
+        const dao::FileHold probe(path);
+    } catch (const vb::RuntimeError& e) {
+        if (e.number() == 3051 || e.number() == 3045) return e.description();
+    } catch (...) {
+        // Anything else is the write's to find and tell.
+    }
+    return {};
 }
 
 QString errorText() {
@@ -199,6 +218,8 @@ void sayNotOpened() {
 }
 
 bool g_goneOfferPending = false;
+// Save as runs as the offer made inside a command whose write the lost file refused.
+bool g_saveAsOffered = false;
 
 }  // namespace
 
@@ -212,10 +233,12 @@ void OfferToSaveElsewhere(const QString& path) {
                            "базу данных в другом месте (Сохранить как)? Всё, что было записано до этого, сохранится "
                            "в новом файле."),
         ui::vbYesNo + ui::vbExclamation);
-    if (answer != ui::vbYes || !DB || !samePath(DB->Name(), path)) return;
+    if (answer != ui::vbYes || !DB || !sameName(DB->Name(), path)) return;
     // Offered inside the command whose write failed, whose window Save as closes: no turn of the event loop until
     // that command has returned.
     const LongCommand::HoldTurns held;
+    g_saveAsOffered = true;
+    const auto offered = qScopeGuard([] { g_saveAsOffered = false; });
     SaveAsCommand();
 }
 
@@ -234,7 +257,7 @@ void offerOnceTold(const QString& path) {
         return;
     }
     g_goneOfferPending = false;
-    if (DB && samePath(DB->Name(), path) && !dao::StillAtPath(*DB)) OfferToSaveElsewhere(path);
+    if (DB && sameName(DB->Name(), path) && !dao::StillAtPath(*DB)) OfferToSaveElsewhere(path);
 }
 }  // namespace
 
@@ -376,31 +399,60 @@ void SaveAsCommand() {
                                        startFolder() + u'/' + fileName(PathBD), kFilter);
     if (path.isEmpty()) return;
     path = withExtension(path);
+    // The open file itself, however its path is spelt: every change is in it already.
     if (samePath(path, PathBD)) return;
+    // A file another copy of the program works on is never written over: refused before any window closes.
+    if (const QString held = heldElsewhere(path); !held.isEmpty()) {
+        WriteLog(QStringLiteral("База данных не сохранена: ") + held);
+        SetStatusText(QStringLiteral("База данных не сохранена."));
+        ui::MsgBox(QStringLiteral("Не удалось сохранить базу данных в файл ") + q(native(path)) +
+                       QStringLiteral(": ") + held,
+                   ui::vbCritical);
+        return;
+    }
     // The windows go first: what a window writes as it closes (its changes, saved at the user's word) belongs in the
-    // file the user goes on with. A window the user keeps open stops the command before anything is written.
+    // file the user goes on with. A window the user keeps open stops the command before anything is written; when
+    // the command fails afterwards, the windows come back as they were.
+    frmMain* main = frmMain::instance();
+    const QList<frmMain::ChildWindowRecord> windows =
+        main ? main->OpenChildWindows() : QList<frmMain::ChildWindowRecord>();
     if (!CloseChildWindows()) return;
+    // Not inside the command whose failed write offered Save as: its window is still at work on the stack.
+    const auto windowsBack = [&] {
+        if (main && DB && !g_saveAsOffered) {
+            const frmMain::ReopeningScope reopening;
+            main->ReopenChildWindows(windows);
+        }
+    };
     bool switched = false;
     {
         // The copy and the opening of the copy read the whole file, seconds on a large one: the window is painted
-        // on the way.
+        // on the way. The copy is the program's from before it has its name until the program works on it.
         const LongCommand busy(QStringLiteral("Выполняется сохранение базы данных..."));
+        dao::FileHold keepCopy;
         try {
-            DB->CopyTo(path, [] { LongCommand::Turn(); });
+            DB->CopyTo(path, [] { LongCommand::Turn(); }, &keepCopy);
         } catch (...) {
+            const QString why = errorText();
+            WriteLog(QStringLiteral("База данных не сохранена в файл ") + native(path) + QStringLiteral(": ") + why);
             // The waiting text gives way to what came of it.
             SetStatusText(QStringLiteral("База данных не сохранена."));
+            windowsBack();
             ui::MsgBox(QStringLiteral("Не удалось сохранить базу данных в файл ") + q(native(path)) +
-                           QStringLiteral(": ") + errorText(),
+                           QStringLiteral(": ") + why,
                        ui::vbCritical);
             return;
         }
         switched = SwitchTo(path, false);
     }
-    if (switched)
+    if (switched) {
         SetStatusText(QStringLiteral("База данных сохранена как ") + fileName(path));
-    else if (DB)
+    } else if (DB) {
+        WriteLog(QStringLiteral("База данных сохранена в файл ") + native(path) +
+                 QStringLiteral(", но не открыта: программа продолжает работать с файлом ") + native(PathBD));
         SetStatusText(QStringLiteral("Открыта база данных ") + fileName(PathBD) + u'.');
+        windowsBack();
+    }
 }
 
 void CopyToDiskCommand() {
@@ -412,6 +464,14 @@ void CopyToDiskCommand() {
     const QString target = QDir(folder).absoluteFilePath(fileName(PathBD));
     if (samePath(target, PathBD)) {
         ui::MsgBox(QStringLiteral("Выберите другую папку: база данных уже находится в ней."), ui::vbExclamation);
+        return;
+    }
+    if (const QString held = heldElsewhere(target); !held.isEmpty()) {
+        WriteLog(QStringLiteral("Копия базы данных не записана: ") + held);
+        SetStatusText(QStringLiteral("Копия базы данных не записана."));
+        ui::MsgBox(QStringLiteral("Не удалось скопировать базу данных в ") + q(native(target)) + QStringLiteral(": ") +
+                       held,
+                   ui::vbCritical);
         return;
     }
     if (QFileInfo::exists(target) &&

@@ -3,11 +3,15 @@
 //   dbprobe hold FILE   reads in a transaction it keeps open ("holding"), until its input ends
 //   dbprobe wait FILE   waits for the engine's first lock of a reader ("waiting"), says "in lock FILE" each time it
 //                       gets it, and waits again, until it is killed
+//   dbprobe appear FILE watches FILE's folder ("watching") until a file takes the name FILE (made there or renamed
+//                       into it), then tries at once, without waiting, the engine's first lock of a reader: says
+//                       "in lock FILE" when it got it, "busy" when the file was held from its first moment
 //   dbprobe poll FILE   tries to read and to write every few milliseconds; its input steers it, a command a line:
 //                       "pause", "resume", "file OTHER", "quit" (each answered by "paused", "resumed", "file",
 //                       and at the end "polls N in M"); every time it gets in it says "in read|write FILE"
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,6 +133,41 @@ int waitForTheFile(const std::string& file) {
     }
 }
 
+int catchTheNewName(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash);
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) {
+        say(std::string("error ") + std::strerror(errno));
+        return 2;
+    }
+    say("watching");
+    alignas(inotify_event) char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(watch, buf, sizeof buf);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) continue;
+            return 2;
+        }
+        for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            p += sizeof(inotify_event) + e->len;
+            if (e->len == 0 || name != e->name) continue;
+            const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) continue;
+            struct flock fl {};
+            fl.l_type = F_RDLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = 0x40000000;
+            fl.l_len = 1;
+            say(::fcntl(fd, F_SETLK, &fl) == 0 ? "in lock " + file : std::string("busy"));
+            ::close(fd);
+            return 0;
+        }
+    }
+}
+
 int holdUntilInputEnds(const std::string& file) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 2;
@@ -162,5 +201,6 @@ int main(int argc, char** argv) {
     if (mode == "hold") return holdUntilInputEnds(file);
     if (mode == "poll") return pollLoop(file);
     if (mode == "wait") return waitForTheFile(file);
+    if (mode == "appear") return catchTheNewName(file);
     return 2;
 }

@@ -94,6 +94,45 @@ private:
     bool waiting_ = false;
 };
 
+// A process that watches for a file to take a name and tries it the moment it does: whether the file was the
+// program's from its first moment under that name.
+class NameWatcher {
+public:
+    explicit NameWatcher(const QString& path) {
+        QByteArray out;
+        watching_ = startSaying(p_, "appear", path, "watching", &out);
+        out_ = out;
+    }
+    ~NameWatcher() {
+        if (p_.state() != QProcess::NotRunning) {
+            p_.kill();
+            p_.waitForFinished();
+        }
+    }
+    NameWatcher(const NameWatcher&) = delete;
+    NameWatcher& operator=(const NameWatcher&) = delete;
+    bool watching() const { return watching_; }
+    // What it found once the name was taken: "busy", "in lock FILE", or "none" when no file took the name.
+    QString found() {
+        (void)QTest::qWaitFor(
+            [&] {
+                p_.waitForReadyRead(20);
+                out_ += p_.readAllStandardOutput();
+                return p_.state() == QProcess::NotRunning;
+            },
+            5000);
+        out_ += p_.readAllStandardOutput();
+        for (const QString& line : QString::fromUtf8(out_).split(u'\n', Qt::SkipEmptyParts))
+            if (line == QLatin1String("busy") || line.startsWith(QLatin1String("in lock"))) return line;
+        return QStringLiteral("none");
+    }
+
+private:
+    QProcess p_;
+    QByteArray out_;
+    bool watching_ = false;
+};
+
 // A process trying the file every few milliseconds. Each step the test asks of it is answered before it returns,
 // so that the test knows where the poller stands.
 class Poller {

@@ -3,6 +3,8 @@
 // and a command that closes and opens the file again keeps it across the gap.
 #include <QFile>
 #include <QScopeGuard>
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "dbfixture.h"
@@ -252,4 +254,117 @@ TEST_F(DbTest, OnAFileSystemWithoutHoldsATransactionBesideAWritingOneIsRefusedAs
     second->Execute(QStringLiteral("INSERT INTO T (L) VALUES (2)"));
     second->CommitTrans();
     EXPECT_EQ(writing->OpenRecordset(QStringLiteral("T"))->RecordCount(), 2);
+}
+
+// A copy never takes the place of a file another process works on, nor of the open file itself however its path is
+// spelt (a link to its folder): the file there stays as it was, byte for byte and by its identity on the disk, and
+// the refusal names it.
+TEST_F(DbTest, ACopyNeverReplacesAHeldFileOrTheOpenFileUnderAnotherName) {
+    makeTypes();
+    const QString elsewhere = path(QStringLiteral("elsewhere.db"));
+    {
+        auto other = dao::CreateDatabase(elsewhere);
+        other->Execute(QStringLiteral("CREATE TABLE OTHER (X LONG);"));
+    }
+    const QString link = path(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(dir_.path(), link));
+    const auto identity = [](const QString& file) {
+        struct stat st {};
+        ::stat(QFile::encodeName(file).constData(), &st);
+        return std::pair{st.st_dev, st.st_ino};
+    };
+    const QByteArray otherBytes = testutil::readFile(elsewhere);
+    const auto otherId = identity(elsewhere), ownId = identity(path());
+    {
+        outside::Holder holder(elsewhere);
+        ASSERT_TRUE(holder.holding());
+        try {
+            db->CopyTo(elsewhere);
+            ADD_FAILURE() << "the held file was replaced";
+        } catch (const dao::DbError& e) {
+            EXPECT_EQ(e.number(), 3051);
+            EXPECT_TRUE(e.description().contains(elsewhere)) << e.description().toStdString();
+        }
+        EXPECT_EQ(identity(elsewhere), otherId);
+        EXPECT_EQ(testutil::readFile(elsewhere), otherBytes);
+    }
+    for (const QString& self : {path(), link + QStringLiteral("/test.db"), dir_.path() + QStringLiteral("/./test.db")}) {
+        SCOPED_TRACE(self.toStdString());
+        EXPECT_NE(errorOf([&] { db->CopyTo(self); }), 0);
+        EXPECT_EQ(identity(path()), ownId) << "the open file was replaced";
+        EXPECT_EQ(outside::tryFile(path()).read, kBusy);
+        EXPECT_TRUE(db->TableDefs.contains(QStringLiteral("T")));
+    }
+    // Let go, the same file is replaced at the copy's word, and the copy asked to stay held is held from before it
+    // took the name.
+    dao::FileHold kept;
+    db->CopyTo(elsewhere, {}, &kept);
+    EXPECT_NE(identity(elsewhere), otherId);
+    EXPECT_TRUE(kept.held());
+    EXPECT_TRUE(dao::HoldsFile(elsewhere));
+    EXPECT_EQ(outside::tryFile(elsewhere).read, kBusy);
+    kept.release();
+    EXPECT_EQ(outside::tryFile(elsewhere).read, kOk);
+}
+
+// One file however it is reached; two files however alike their names; a name not yet taken by its real folder.
+TEST_F(DbTest, SameFileKnowsAFileByItsIdentity) {
+    makeTypes();
+    const QString link = path(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(dir_.path(), link));
+    ASSERT_TRUE(QFile::link(path(), path(QStringLiteral("alias.db"))));
+    testutil::writeFile(path(QStringLiteral("other.db")), "x");
+    const struct {
+        QString a, b;
+        bool same;
+    } cases[] = {
+        {path(), path(), true},
+        {path(), link + QStringLiteral("/test.db"), true},
+        {path(), path(QStringLiteral("alias.db")), true},
+        {path(), dir_.path() + QStringLiteral("/sub/../test.db"), false},  // no folder "sub": no such path
+        {path(), path(QStringLiteral("other.db")), false},
+        {path(QStringLiteral("new.db")), link + QStringLiteral("/new.db"), true},
+        {path(QStringLiteral("new.db")), path(QStringLiteral("new2.db")), false},
+        {path(QStringLiteral("new.db")), path(), false},
+        {QString(), path(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.a + QStringLiteral(" | ") + c.b).toStdString());
+        EXPECT_EQ(dao::SameFile(c.a, c.b), c.same);
+        EXPECT_EQ(dao::SameFile(c.b, c.a), c.same);
+    }
+}
+
+// A hold moved to another keeps the file held once, and the file is let go when the last owner goes: never while an
+// owner is left, never twice.
+TEST_F(DbTest, AMovedHoldKeepsTheFileUntilItsLastOwnerGoes) {
+    makeTypes();
+    db->Close();
+    {
+        dao::FileHold first(path());
+        dao::FileHold second(std::move(first));
+        EXPECT_FALSE(first.held());
+        EXPECT_TRUE(second.held());
+        first.release();  // a moved-from hold gives nothing back
+        EXPECT_EQ(outside::tryFile(path()).read, kBusy);
+        dao::FileHold third;
+        third = std::move(second);
+        EXPECT_FALSE(second.held());
+        EXPECT_EQ(outside::tryFile(path()).read, kBusy);
+        // Moved onto itself it stays held.
+        dao::FileHold& same = third;
+        third = std::move(same);
+        EXPECT_TRUE(third.held());
+        EXPECT_EQ(outside::tryFile(path()).read, kBusy);
+        // A hold moved onto one that holds another file lets that one go.
+        const QString made = path(QStringLiteral("new.db"));
+        dao::CreateDatabase(made)->Close();
+        dao::FileHold onNew(made);
+        EXPECT_EQ(outside::tryFile(made).read, kBusy);
+        onNew = std::move(third);
+        EXPECT_EQ(outside::tryFile(made).read, kOk);
+        EXPECT_EQ(outside::tryFile(path()).read, kBusy);
+    }
+    EXPECT_EQ(outside::tryFile(path()).read, kOk);
+    EXPECT_FALSE(dao::HoldsFile(path()));
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/db/db_internal.h"
+#include "platform/db/filehold.h"
 #include "platform/files/ownfiles.h"
 
 namespace dao {
@@ -87,6 +88,18 @@ void AsideFile::commit() {
     if (!syncPath(aside_, O_RDONLY))
         fail(3000, QStringLiteral("Не удалось записать файл «%1»: %2")
                        .arg(target_, QString::fromLocal8Bit(std::strerror(errno))));
+    // A file being replaced is held first, as any opening holds it: one that another process (another copy of the
+    // program) works on is refused by its name and stays as it is, and nobody takes it between this look and the
+    // rename. A file this process holds itself is replaced at its caller's word (a restore over the open file).
+    FileHold replaced;
+    if (replace_) {
+        try {
+            replaced = FileHold(target_);
+        } catch (const DbError& e) {
+            // Gone meanwhile: nothing to replace.
+            if (e.number() != 3024) throw;
+        }
+    }
     // The replaced file's journal would be played back into the new file at its next opening.
     if (replace_)
         for (const char* ending : kSidecars)

@@ -18,6 +18,7 @@
 #include "platform/db/cleanfile.h"
 #include "platform/db/db_internal.h"
 #include "platform/db/filegone.h"
+#include "platform/db/filehold.h"
 
 namespace dao {
 namespace detail {
@@ -723,8 +724,11 @@ void Database::Compact() {
     d_->exec(QStringLiteral("VACUUM"));
 }
 
-void Database::CopyTo(const QString& path, const std::function<void()>& between) {
+void Database::CopyTo(const QString& path, const std::function<void()>& between, FileHold* keep) {
     if (!d_) fail(3420, jetText(3420));
+    if (SameFile(path, d_->path))
+        fail(3000, QStringLiteral("Не удалось скопировать базу данных в файл «%1»: это открытый файл базы данных.")
+                       .arg(path));
     if (!writableFolder(QFileInfo(path).absolutePath()))
         fail(3000,
              QStringLiteral("Не удалось скопировать базу данных в файл «%1»: папка недоступна для записи.").arg(path));
@@ -765,7 +769,14 @@ void Database::CopyTo(const QString& path, const std::function<void()>& between)
     }
     if (rc != SQLITE_OK)
         fail(3000, QStringLiteral("Не удалось скопировать базу данных в файл «%1»: %2").arg(path, msg));
-    aside.commit();
+    // Held before it has a name another process could find it by.
+    if (keep) *keep = FileHold(aside.path());
+    try {
+        aside.commit();
+    } catch (...) {
+        if (keep) keep->release();
+        throw;
+    }
 }
 
 void Database::CompactDatabase(const QString& source, const QString& target) {

@@ -50,6 +50,7 @@ public:
 
 class Database;
 class Recordset;
+class FileHold;
 
 // A column definition: made by TableDef::CreateField, or read back from a table.
 struct Field {
@@ -241,8 +242,10 @@ public:
     void Compact();
     // Writes a consistent copy of the open file to another path (an existing file there is replaced). The copy
     // goes a quarter of a megabyte at a time, and `between`, when given, is called between two of them (a long
-    // command's progress point); it must not use this connection.
-    void CopyTo(const QString& path, const std::function<void()>& between = {});
+    // command's progress point); it must not use this connection. A file there that another process holds is
+    // refused (3051) and stays, and so is the open file itself under any name. `keep`, when given, holds the copy
+    // from before it takes its name, for the caller that goes on working on it.
+    void CopyTo(const QString& path, const std::function<void()>& between = {}, FileHold* keep = nullptr);
     // Compacts a closed file into a new one; fails with 3204 when the target exists.
     static void CompactDatabase(const QString& source, const QString& target);
 

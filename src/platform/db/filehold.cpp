@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 
@@ -122,15 +123,27 @@ Entry& acquire(const QString& path, HoldKind kind, bool exclusive, Key* key) {
     return entries().insert(*key, e).value();
 }
 
-void drop(const Key& key, int holds, int connections, int exclusive) {
+// Whether the file is let go wholly by this drop.
+bool drop(const Key& key, int holds, int connections, int exclusive) {
     auto it = entries().find(key);
-    if (it == entries().end()) return;
+    if (it == entries().end()) return false;
     it->holds -= holds;
     it->connections -= connections;
     it->exclusive -= exclusive;
-    if (it->holds > 0 || it->connections > 0) return;
+    if (it->holds > 0 || it->connections > 0) return false;
     if (it->fd >= 0) ::close(it->fd);
     entries().erase(it);
+    return true;
+}
+
+std::function<void(quint64, quint64)>& letGoProbe() {
+    static auto* const probe = new std::function<void(quint64, quint64)>;
+    return *probe;
+}
+
+// Told once the table's lock is given back: the probe may look at the file as long as it likes.
+void toldLetGo(const Key& key, bool letGo) {
+    if (letGo && letGoProbe()) letGoProbe()(key.first, key.second);
 }
 
 }  // namespace
@@ -155,11 +168,18 @@ ConnectionShare shareForConnection(const QString& path, HoldKind kind, bool excl
 }
 
 void endConnection(const ConnectionShare& share) {
-    const QMutexLocker locker(&entriesLock());
-    drop({share.key.device, share.key.inode}, 0, 1, share.exclusive ? 1 : 0);
+    const Key key{share.key.device, share.key.inode};
+    bool letGo = false;
+    {
+        const QMutexLocker locker(&entriesLock());
+        letGo = drop(key, 0, 1, share.exclusive ? 1 : 0);
+    }
+    toldLetGo(key, letGo);
 }
 
 void setHoldRefusal(int error) { g_holdRefusal.store(error); }
+
+void setLetGoProbe(std::function<void(quint64 device, quint64 inode)> probe) { letGoProbe() = std::move(probe); }
 
 bool openUnheld(const QString& path) {
     const QMutexLocker locker(&entriesLock());
@@ -199,11 +219,31 @@ FileHold& FileHold::operator=(FileHold&& other) noexcept {
 void FileHold::release() {
     if (!held_) return;
     held_ = false;
-    const QMutexLocker locker(&detail::entriesLock());
-    detail::drop({device_, inode_}, 1, 0, 0);
+    const detail::Key key{device_, inode_};
+    bool letGo = false;
+    {
+        const QMutexLocker locker(&detail::entriesLock());
+        letGo = detail::drop(key, 1, 0, 0);
+    }
+    detail::toldLetGo(key, letGo);
 }
 
 void setUnheldNote(std::function<void(const QString& text)> note) { detail::unheldNote() = std::move(note); }
+
+bool SameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty()) return false;
+    detail::Key ka, kb;
+    const bool hasA = detail::keyOf(a, &ka), hasB = detail::keyOf(b, &kb);
+    if (hasA && hasB) return ka == kb;
+    if (hasA != hasB) return false;
+    // Neither is there: the same name in the same real folder.
+    const auto real = [](const QString& path) {
+        const QFileInfo fi(path);
+        const QString folder = QFileInfo(fi.absolutePath()).canonicalFilePath();
+        return (folder.isEmpty() ? fi.absolutePath() : folder) + u'/' + fi.fileName();
+    };
+    return real(a) == real(b);
+}
 
 bool HoldsFile(const QString& path) {
     const QMutexLocker locker(&detail::entriesLock());

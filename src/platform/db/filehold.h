@@ -40,6 +40,10 @@ private:
 // Whether this process holds the file at `path` (by its identity on the disk).
 bool HoldsFile(const QString& path);
 
+// Whether two paths name one file: by its identity on the disk where both exist (a link, another spelling of a
+// folder, a mounted folder reached twice), by the real path of its folder where one does not exist yet.
+bool SameFile(const QString& a, const QString& b);
+
 // Told (for the usage log) when a file cannot be held so, because its file system keeps no such locks: the engine's
 // own locks are then all that keeps other programs out, as far as they go.
 void setUnheldNote(std::function<void(const QString& text)> note);
@@ -75,6 +79,10 @@ bool openUnheld(const QString& path);
 // For tests: the answer every hold gets from the file system from now on (an error number, as ENOLCK from a network
 // share without such locks), or 0 for the system's own answer again.
 void setHoldRefusal(int error);
+
+// For tests: called each time the process lets a file go wholly (its last connection and its last hold gone), with
+// the file's identity on the disk, after the file is free; nullptr for none.
+void setLetGoProbe(std::function<void(quint64 device, quint64 inode)> probe);
 
 }  // namespace detail
 }  // namespace dao
