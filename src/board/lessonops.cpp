@@ -38,8 +38,6 @@ const QString kNoReason = QStringLiteral("Причина не указана");
 
 QString Quoted(const QString& name) { return u'"' + name + u'"'; }
 QString Name(int kind, qint32 key) { return GetNaim(kind, key).toString(); }
-// A message ending in a name: its full stop, unless the name ends in one already ("Сидорова Е.В.").
-QString EndSentence(const QString& text) { return text.endsWith(u'.') ? text : text + u'.'; }
 
 // The bans of the shown timetable: any main-timetable version, or the current timetable.
 QString BanVersion(int version) {

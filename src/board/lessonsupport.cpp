@@ -99,8 +99,8 @@ QDateTime Now() {
 void ReportError(const QString& check, const QString& status, const QString& notDone) {
     const vb::CaughtError e = vb::CurrentError();
     ui::MsgBox(CaughtErrorText(e, notDone,
-                               QStringLiteral("Произошла непредвиденная ошибка: ") + e.text() +
-                                   QStringLiteral(". Пожалуйста, проверьте, ") + check),
+                               QStringLiteral("Произошла непредвиденная ошибка: ") + EndSentence(e.text()) +
+                                   QStringLiteral(" Пожалуйста, проверьте, ") + check),
                ui::vbCritical);
     SetStatusText(status);
 }

@@ -7,6 +7,7 @@
 
 #include "board/lessonsupport.h"
 #include "current/calc.h"
+#include "data/diskfull.h"
 #include "data/globals.h"
 #include "data/journal.h"
 #include "data/status.h"
@@ -102,6 +103,9 @@ bool УдалитьЗанятиеПоНомеруЗаписи(qint32 ID, bool On
             }
         });
     } catch (...) {
+        // A disk without room takes none of the other lessons either: the whole cancellation ends, and the user is
+        // told why as by every other command, not in a line cut short at the foot of the window.
+        if (IsDiskFull(vb::CurrentError())) throw;
         sEr += failed + cause();
         return false;
     }
@@ -124,7 +128,8 @@ bool УдалитьЗанятиеПоНагрузке(qint32 idn, bool OneD, con
                                                  "AND ((UROKI.IDR)=?) AND ((UROKI.ZP)=False)) ORDER BY UROKI.ID;"),
                               dao::dbOpenSnapshot, {ur, idn, idn, idr});
         for (; !rs->Eof(); rs->MoveNext()) ids.push_back(Num(rs->value(QStringLiteral("ID"))));
-    } catch (...) {  // The reason joins sEr, which the removal's caller says.
+    } catch (...) {  // The reason joins sEr, which the removal's caller says; a full disk ends the whole command.
+        if (IsDiskFull(vb::CurrentError())) throw;
         sEr += QStringLiteral("Произошла ошибка при удалении занятий. ");
         return false;
     }
@@ -174,7 +179,8 @@ bool УдалитьЗанятиеПоПГА(qint32 ID, int idgg, int tip, bool O
                 break;
             }
         }
-    } catch (...) {  // The reason joins sEr, which the removal's caller says.
+    } catch (...) {  // The reason joins sEr, which the removal's caller says; a full disk ends the whole command.
+        if (IsDiskFull(vb::CurrentError())) throw;
         sEr += QStringLiteral("Произошла ошибка при удалении занятия. ");
     }
     return result;

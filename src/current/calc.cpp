@@ -8,9 +8,11 @@
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <tuple>
 
+#include "data/diskfull.h"
 #include "data/globals.h"
 #include "data/settingvalues.h"
 #include "data/longcommand.h"
@@ -33,19 +35,26 @@ QVariant dateValue(double serial) { return vb::DateTimeFromSerial(serial); }
 QString sqlDate(double serial) { return SqlDate(serial); }
 
 // The rows a multi-row recount stores are written in one transaction: fast, and a failure half way
-// keeps the rows already stored, as the recount always has.
+// keeps the rows already stored, as the recount always has. A failure that leaves the recount (a full disk) takes
+// its writes back instead: the engine may have undone them already, and a commit of nothing would only hide why.
 class BulkWrite {
 public:
-    BulkWrite() { DB->BeginTrans(); }
+    BulkWrite() : unwinding_(std::uncaught_exceptions()) { DB->BeginTrans(); }
     ~BulkWrite() {
         try {
-            DB->CommitTrans();
+            if (std::uncaught_exceptions() > unwinding_)
+                DB->Rollback();
+            else
+                DB->CommitTrans();
         } catch (...) {
             LogPassedError();
         }
     }
     BulkWrite(const BulkWrite&) = delete;
     BulkWrite& operator=(const BulkWrite&) = delete;
+
+private:
+    int unwinding_;
 };
 
 QVariant raspValue(const char* field) { return rsRasp->value(QString::fromLatin1(field)); }
@@ -205,7 +214,7 @@ void FillDayOff() {
         }
     } catch (...) {
         // The rebuild ends where it failed; the rows added so far stay.
-        LogPassedError();
+        PassOverUnlessDiskFull();
     }
 }
 
@@ -259,7 +268,7 @@ void FillDayPr(int idg) {
             prevGroup = group;
         }
     } catch (...) {
-        LogPassedError();
+        PassOverUnlessDiskFull();
     }
 }
 
@@ -297,14 +306,14 @@ void CalcHours(int idg) {
         } catch (...) {
             // The pass ends here: the rows counted before keep their new CH. The usage log keeps why the rest of the
             // rows were not counted.
-            LogPassedError();
+            PassOverUnlessDiskFull();
             write();
             return;
         }
         write();
     } catch (...) {
         // Nothing more is written; the usage log keeps why the rows were not counted.
-        LogPassedError();
+        PassOverUnlessDiskFull();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "data/globals.h"
+#include "data/utils.h"
 #include "platform/db/asidefile.h"
 #include "platform/db/db.h"
 
@@ -26,4 +27,9 @@ QString DiskFullText(const QString& notSaved, const QString& path) {
 QString CaughtErrorText(const vb::CaughtError& e, const QString& notSaved, const QString& unexpected,
                         const QString& path) {
     return IsDiskFull(e) ? DiskFullText(notSaved, path) : unexpected;
+}
+
+void PassOverUnlessDiskFull(const std::source_location& where) {
+    if (IsDiskFull(vb::CurrentError())) throw;
+    LogPassedError(where);
 }

@@ -3,6 +3,7 @@
 // the user can free room and try again, and hears that nothing of the command was saved (every command that writes
 // several rows does so in one transaction, which the failed write takes back whole).
 #include <QString>
+#include <source_location>
 
 #include "platform/compat/vberror.h"
 
@@ -20,3 +21,8 @@ QString DiskFullText(const QString& notSaved, const QString& path = QString());
 // command's own unexpected-error message for any other error.
 QString CaughtErrorText(const vb::CaughtError& e, const QString& notSaved, const QString& unexpected,
                         const QString& path = QString());
+
+// In a catch block of a step whose failure the command passes over: a write the disk had no room for is not passed
+// over but goes on to end the command (nothing after it could be written either, and the user must hear why); any
+// other error leaves its line in the usage log and the command goes on.
+void PassOverUnlessDiskFull(const std::source_location& where = std::source_location::current());

@@ -58,6 +58,14 @@ QSet<QString> g_passedOver;
 void appendLog(const QString& action);
 }  // namespace
 
+QString EndSentence(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.endsWith(u'.') || trimmed.endsWith(u'!') || trimmed.endsWith(u'?') ||
+        trimmed.endsWith(QChar(0x2026)))
+        return trimmed;
+    return trimmed + u'.';
+}
+
 void WriteLog(const QString& action) {
     g_command = action;
     g_passedOver.clear();

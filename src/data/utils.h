@@ -21,6 +21,10 @@ void WriteLog(const QString& action);
 // command being the last action written by WriteLog), so support can read what failed half-way.
 void LogPassedError(const std::source_location& where = std::source_location::current());
 
+// `text` as the end of a sentence: a full stop added unless it ends in one (or in "!", "?", "…") already, so that an
+// error's own text followed by the program's never reads "..".
+QString EndSentence(const QString& text);
+
 // Logs a press of a tool bar button before it acts: "Кнопка тулбара ", the button's name, " (", the window's
 // caption and ")". The buttons show pictures, so a button without a caption is named by its tool tip; a key
 // that no button of the bar carries (a menu item acting for the button) leaves the name empty.

@@ -419,8 +419,13 @@ PassResult ImportRows(const ImportSet& set, ImportList& rows, bool check) {
             for (auto it = row->uncut.begin(); it != row->uncut.end(); ++it) LogNote(cutNote(set, it.key(), *it));
             result.cutValues += int(row->uncut.size());
         }
-        // Workload hours of each touched group, once the rows are in.
-        for (int g : groups) CalcHours(g);
+        // Workload hours of each touched group, once the rows are in; a recount the disk has no room for leaves
+        // the rows in and its line in the usage log.
+        try {
+            for (int g : groups) CalcHours(g);
+        } catch (...) {
+            LogPassedError();
+        }
         return result;
     }
     for (qsizetype i = rows.size() - 1; i >= 0; --i)

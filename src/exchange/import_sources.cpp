@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "data/utils.h"
 #include "data/lookups.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
@@ -386,7 +387,7 @@ LoadStatus ReadSpreadsheetImport(const QString& path, const ImportSet& set, Impo
             // The workbook reader says what it could not read.
             QString why = e.description();
             why.replace(path, QFileInfo(path).fileName());
-            sheetFail(why + u'.' + kNotImported);
+            sheetFail(EndSentence(why) + kNotImported);
         }
         const xl::Worksheet* ws = book.ActiveSheet();
         if (!ws) sheetFail(QStringLiteral("В книге нет листов.") + kNotImported);

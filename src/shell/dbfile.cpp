@@ -316,7 +316,7 @@ bool SwitchTo(const QString& path, bool verify) {
     } catch (...) {
         const QString why = errorText();
         reopenPrevious(previous, QStringLiteral("Не удалось открыть базу данных ") + q(native(target)) +
-                                     QStringLiteral(": ") + why + u'.');
+                                     QStringLiteral(": ") + EndSentence(why));
         return false;
     }
     if (g_hooks.rememberFile) g_hooks.rememberFile(PathBD);
@@ -591,7 +591,7 @@ void RestoreFromDiskCommand() {
     try {
         openAndLoad(current, std::move(kept));
     } catch (...) {
-        putBack(QStringLiteral("Не удалось открыть восстановленную базу данных: ") + errorText() + u'.');
+        putBack(QStringLiteral("Не удалось открыть восстановленную базу данных: ") + EndSentence(errorText()));
         return;
     }
     updateTitle();

@@ -2,6 +2,7 @@
 // classroom choice, the journalled write with its recounts, Undo, and a failure that leaves everything as it was.
 #include "board/bans.h"
 #include "board/lessonops.h"
+#include "board/removal.h"
 #include "data/workingdate.h"
 #include "diskfull.h"
 #include "lessonops_fixture.h"
@@ -1227,6 +1228,13 @@ TEST_F(LessonOps, ADiskWithoutRoomIsToldAsSuchAndWritesNothing) {
              voss(m, picker);
          },
          "Занятие не было восстановлено.", "Ошибка при восстановлении занятия."},
+        {"cancel",
+         [&] {
+             show(1, is3, kTue, 3);
+             selectOnly(m, {CellIndex(0, 3 - m.UrCur, 0)});
+             board::Otmn(m);
+         },
+         "Занятия не отменены.", "Ошибка при отмене занятия."},
     };
     answers = {{true, r101}, {true, r102}, {true, ivanov}, {true, r101}};
     for (const Case& c : cases) {
@@ -1236,7 +1244,7 @@ TEST_F(LessonOps, ADiskWithoutRoomIsToldAsSuchAndWritesNothing) {
             testutil::DiskFullAfter full(1024);
             c.run();
         }
-        ASSERT_EQ(s.asked().size(), 1u);
+        ASSERT_EQ(s.asked().size(), 1u) << StatusText().toStdString();
         EXPECT_EQ(s.asked()[0].text, "Недостаточно места на диске, где находится файл базы данных «" + DB->Name() +
                                          "». " + c.notDone + " Освободите место на диске и повторите.");
         EXPECT_EQ(s.asked()[0].style, ui::vbCritical);

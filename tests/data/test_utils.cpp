@@ -310,3 +310,23 @@ TEST(DiskFullMessage, NamesTheFileTheProgramKnowsOf) {
         QFile::remove(open);
     }
 }
+
+// An error's own text ending a sentence of the program's: one full stop, never two, and none lost.
+TEST(EndSentence, AddsAFullStopOnlyWhereNoneEndsTheText) {
+    const struct {
+        const char* text;
+        const char* sentence;
+    } cases[] = {
+        {"Файл уже открыт другой копией программы.", "Файл уже открыт другой копией программы."},
+        {"Изменение не записано", "Изменение не записано."},
+        {"3051 Файл занят. ", "3051 Файл занят."},
+        {"Что дальше?", "Что дальше?"},
+        {"Подождите…", "Подождите…"},
+        {"(ошибка 5)", "(ошибка 5)."},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(EndSentence(QString::fromUtf8(c.text)), QString::fromUtf8(c.sentence));
+    }
+}

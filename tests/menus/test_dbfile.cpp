@@ -1192,8 +1192,9 @@ TEST_F(DbFileTest, AFileWhoseWorkingStateCannotBeLoadedIsRefusedWithTheErrorsOwn
         previousFails = c.previousFailsToo;
         dbfile::OpenDatabaseCommand();
         ASSERT_EQ(s.messages().size(), 1) << s.messages().join(u'\n').toStdString();
+        // An error text that ends a sentence itself gets no second full stop.
         const QString reason = QStringLiteral("Не удалось открыть базу данных \"") + second + QStringLiteral("\": ") +
-                               c.why + u'.';
+                               c.why + (c.why.endsWith(u'.') ? QString() : QStringLiteral("."));
         EXPECT_TRUE(remembered.isEmpty());
         if (!c.previousFailsToo) {
             EXPECT_EQ(s.messages()[0], reason + QStringLiteral(" Программа продолжает работать с прежним файлом базы "

@@ -199,6 +199,11 @@ TEST_F(Dialog, ACommandTheDiskHadNoRoomForOffersNoCompaction) {
          false,
          {ui::vbYes, ui::vbOK},
          room + "Расписание не сохранено: база данных осталась такой, какой была до составления." + again},
+        {"compose on a disk full from the start",
+         0,
+         true,
+         {ui::vbYes, ui::vbOK},
+         room + "Расписание не сохранено: база данных осталась такой, какой была до составления." + again},
         {"delete",
          2,
          true,
@@ -217,6 +222,13 @@ TEST_F(Dialog, ACommandTheDiskHadNoRoomForOffersNoCompaction) {
         EXPECT_EQ(s.unanswered(), 0u);
         EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1", "n").toInt(), 1);
         EXPECT_TRUE(w->Command1[0]->isEnabled());
+        // The protocol ends on the reason, whenever the disk filled.
+        if (c.button == 0) {
+            EXPECT_TRUE(w->Text2->toPlainText().trimmed().endsWith(
+                "Расписание не сохранено: недостаточно места на диске. База данных осталась такой, какой была до "
+                "составления."))
+                << w->Text2->toPlainText().toStdString();
+        }
     }
     EXPECT_EQ(compactions, 0);
 }

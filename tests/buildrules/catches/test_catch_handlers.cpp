@@ -23,7 +23,7 @@ const QStringList kTelling = {
     QStringLiteral("say"), QStringLiteral("fail"), QStringLiteral("warn"), QStringLiteral("ReportError"),
     QStringLiteral("unhandled"), QStringLiteral("SetStatusText"), QStringLiteral("AddLog"),
     QStringLiteral("logUnreadable"), QStringLiteral("tellRefusal"), QStringLiteral("reopenPrevious"),
-    QStringLiteral("putBack"),
+    QStringLiteral("putBack"), QStringLiteral("PassOverUnlessDiskFull"),
     // Handing the failure to a caller that tells it.
     QStringLiteral("refuse"), QStringLiteral("ReaderFailure"), QStringLiteral("abandonedPass"),
     QStringLiteral("sqlite3_result_error"), QStringLiteral("CurrentError"), QStringLiteral("errorText"),
