@@ -14,9 +14,9 @@
 
 #include "data/diskfull.h"
 #include "data/globals.h"
-#include "data/settingvalues.h"
 #include "data/longcommand.h"
 #include "data/lookups.h"
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "data/workingdate.h"

@@ -16,8 +16,8 @@
 #include <functional>
 #include <vector>
 
-#include "data/utils.h"
 #include "data/lookups.h"
+#include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/compat/vberror.h"
 #include "platform/ui/ui.h"

@@ -405,9 +405,9 @@ void SaveAsCommand() {
     if (const QString held = heldElsewhere(path); !held.isEmpty()) {
         WriteLog(QStringLiteral("База данных не сохранена: ") + held);
         SetStatusText(QStringLiteral("База данных не сохранена."));
-        ui::MsgBox(QStringLiteral("Не удалось сохранить базу данных в файл ") + q(native(path)) +
-                       QStringLiteral(": ") + held,
-                   ui::vbCritical);
+        ui::MsgBox(
+            QStringLiteral("Не удалось сохранить базу данных в файл ") + q(native(path)) + QStringLiteral(": ") + held,
+            ui::vbCritical);
         return;
     }
     // The windows go first: what a window writes as it closes (its changes, saved at the user's word) belongs in the
@@ -431,7 +431,8 @@ void SaveAsCommand() {
         const LongCommand busy(QStringLiteral("Выполняется сохранение базы данных..."));
         dao::FileHold keepCopy;
         try {
-            DB->CopyTo(path, [] { LongCommand::Turn(); }, &keepCopy);
+            DB->CopyTo(
+                path, [] { LongCommand::Turn(); }, &keepCopy);
         } catch (...) {
             const QString why = errorText();
             WriteLog(QStringLiteral("База данных не сохранена в файл ") + native(path) + QStringLiteral(": ") + why);
@@ -469,9 +470,9 @@ void CopyToDiskCommand() {
     if (const QString held = heldElsewhere(target); !held.isEmpty()) {
         WriteLog(QStringLiteral("Копия базы данных не записана: ") + held);
         SetStatusText(QStringLiteral("Копия базы данных не записана."));
-        ui::MsgBox(QStringLiteral("Не удалось скопировать базу данных в ") + q(native(target)) + QStringLiteral(": ") +
-                       held,
-                   ui::vbCritical);
+        ui::MsgBox(
+            QStringLiteral("Не удалось скопировать базу данных в ") + q(native(target)) + QStringLiteral(": ") + held,
+            ui::vbCritical);
         return;
     }
     if (QFileInfo::exists(target) &&

@@ -1236,21 +1236,24 @@ TEST_F(LessonOps, ADiskWithoutRoomIsToldAsSuchAndWritesNothing) {
          },
          "Занятия не отменены.", "Ошибка при отмене занятия."},
     };
-    answers = {{true, r101}, {true, r102}, {true, ivanov}, {true, r101}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ui::Script s{ui::button(ui::vbOK)};
-        {
-            testutil::DiskFullAfter full(1024);
-            c.run();
+    // Full from the start, and full once the command's journal has taken its first pages.
+    for (const long long room : {1024LL, 12LL * 1024}) {
+        answers = {{true, r101}, {true, r102}, {true, ivanov}, {true, r101}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name + std::string(room > 1024 ? ", filling during it" : ", full from the start"));
+            ui::Script s{ui::button(ui::vbOK)};
+            {
+                testutil::DiskFullAfter full(room);
+                c.run();
+            }
+            ASSERT_EQ(s.asked().size(), 1u) << StatusText().toStdString();
+            EXPECT_EQ(s.asked()[0].text, "Недостаточно места на диске, где находится файл базы данных «" + DB->Name() +
+                                             "». " + c.notDone + " Освободите место на диске и повторите.");
+            EXPECT_EQ(s.asked()[0].style, ui::vbCritical);
+            EXPECT_EQ(StatusText(), c.status);
+            EXPECT_TRUE(state() == before);
+            EXPECT_EQ(DB->transactionLevel(), 0);
         }
-        ASSERT_EQ(s.asked().size(), 1u) << StatusText().toStdString();
-        EXPECT_EQ(s.asked()[0].text, "Недостаточно места на диске, где находится файл базы данных «" + DB->Name() +
-                                         "». " + c.notDone + " Освободите место на диске и повторите.");
-        EXPECT_EQ(s.asked()[0].style, ui::vbCritical);
-        EXPECT_EQ(StatusText(), c.status);
-        EXPECT_TRUE(state() == before);
-        EXPECT_EQ(DB->transactionLevel(), 0);
     }
 }
 

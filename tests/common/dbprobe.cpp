@@ -11,8 +11,8 @@
 //                       and at the end "polls N in M"); every time it gets in it says "in read|write FILE"
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,9 +1,9 @@
 // The file is the program's alone while it has it open: another process (any program that reads or writes through
 // the engine) is kept out from the opening to the close, whatever else the program does with the file meanwhile,
 // and a command that closes and opens the file again keeps it across the gap.
+#include <sys/stat.h>
 #include <QFile>
 #include <QScopeGuard>
-#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -288,7 +288,8 @@ TEST_F(DbTest, ACopyNeverReplacesAHeldFileOrTheOpenFileUnderAnotherName) {
         EXPECT_EQ(identity(elsewhere), otherId);
         EXPECT_EQ(testutil::readFile(elsewhere), otherBytes);
     }
-    for (const QString& self : {path(), link + QStringLiteral("/test.db"), dir_.path() + QStringLiteral("/./test.db")}) {
+    for (const QString& self :
+         {path(), link + QStringLiteral("/test.db"), dir_.path() + QStringLiteral("/./test.db")}) {
         SCOPED_TRACE(self.toStdString());
         EXPECT_NE(errorOf([&] { db->CopyTo(self); }), 0);
         EXPECT_EQ(identity(path()), ownId) << "the open file was replaced";

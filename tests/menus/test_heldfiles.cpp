@@ -155,7 +155,9 @@ TEST_F(HeldFiles, TheOpenFileReachedThroughALinkIsKnownAsTheOpenFile) {
         QStringList messages;
     } cases[] = {
         {"Save as", dbfile::SaveAsCommand, ui::text(viaLink), {}},
-        {"a copy onto a removable disk", dbfile::CopyToDiskCommand, ui::text(link),
+        {"a copy onto a removable disk",
+         dbfile::CopyToDiskCommand,
+         ui::text(link),
          {QStringLiteral("Выберите другую папку: база данных уже находится в ней.")}},
         {"a restore", dbfile::RestoreFromDiskCommand, ui::text(viaLink), {}},
     };
@@ -188,8 +190,10 @@ TEST_F(HeldFiles, ANewFileIsHeldFromItsFirstMomentUnderItsName) {
     } cases[] = {
         {"Save as", dbfile::SaveAsCommand, {ui::text(copy)}, copy},
         {"Create", dbfile::CreateDatabaseCommand, {ui::text(created)}, created},
-        {"a restore", dbfile::RestoreFromDiskCommand,
-         {ui::text(copyOnDisk), ui::button(ui::vbYes), ui::button(ui::vbOK)}, first},
+        {"a restore",
+         dbfile::RestoreFromDiskCommand,
+         {ui::text(copyOnDisk), ui::button(ui::vbYes), ui::button(ui::vbOK)},
+         first},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,14 +277,23 @@ TEST_F(HeldFiles, EveryCommandKeepsItsFileAcrossEachGap) {
          dbfile::CompactCommand,
          {ui::button(ui::vbOK)},
          QString()},
-        {"Create", [this] { ASSERT_TRUE(dbfile::SwitchTo(first)); }, dbfile::CreateDatabaseCommand,
-         {ui::text(created)}, created},
+        {"Create",
+         [this] { ASSERT_TRUE(dbfile::SwitchTo(first)); },
+         dbfile::CreateDatabaseCommand,
+         {ui::text(created)},
+         created},
         {"Open, and the opening from its first look", {}, dbfile::OpenDatabaseCommand, {ui::text(second)}, second},
-        {"the switch back from a file refused", [this] { ASSERT_TRUE(dbfile::SwitchTo(first)); },
-         dbfile::OpenDatabaseCommand, {ui::text(bad), ui::button(ui::vbOK)}, first},
+        {"the switch back from a file refused",
+         [this] { ASSERT_TRUE(dbfile::SwitchTo(first)); },
+         dbfile::OpenDatabaseCommand,
+         {ui::text(bad), ui::button(ui::vbOK)},
+         first},
         {"Save as", {}, dbfile::SaveAsCommand, {ui::text(saved)}, saved},
-        {"a restore", [this] { ASSERT_TRUE(dbfile::SwitchTo(first)); }, dbfile::RestoreFromDiskCommand,
-         {ui::text(copyOnDisk), ui::button(ui::vbYes), ui::button(ui::vbOK)}, first},
+        {"a restore",
+         [this] { ASSERT_TRUE(dbfile::SwitchTo(first)); },
+         dbfile::RestoreFromDiskCommand,
+         {ui::text(copyOnDisk), ui::button(ui::vbYes), ui::button(ui::vbOK)},
+         first},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

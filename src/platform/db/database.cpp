@@ -727,8 +727,9 @@ void Database::Compact() {
 void Database::CopyTo(const QString& path, const std::function<void()>& between, FileHold* keep) {
     if (!d_) fail(3420, jetText(3420));
     if (SameFile(path, d_->path))
-        fail(3000, QStringLiteral("Не удалось скопировать базу данных в файл «%1»: это открытый файл базы данных.")
-                       .arg(path));
+        fail(
+            3000,
+            QStringLiteral("Не удалось скопировать базу данных в файл «%1»: это открытый файл базы данных.").arg(path));
     if (!writableFolder(QFileInfo(path).absolutePath()))
         fail(3000,
              QStringLiteral("Не удалось скопировать базу данных в файл «%1»: папка недоступна для записи.").arg(path));
