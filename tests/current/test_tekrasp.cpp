@@ -453,27 +453,30 @@ TEST_F(TekRaspTest, ADiskWithoutRoomIsToldAsSuchAndTakesEverythingBack) {
         {"delete", 6, [&] { return DelTekRasp(QDate(2010, 9, 1), QDate(2010, 9, 30), {}); },
          "Текущее расписание не удалено."},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ui::Script s;
-        for (int k = 0; k < c.questions; ++k) s.add(ui::button(k == 1 && c.questions == 3 ? ui::vbOK : ui::vbYes));
-        s.add(ui::button(ui::vbOK));
-        bool done = true;
-        {
-            testutil::DiskFullAfter full(1024);
-            done = c.run();
+    // Full from the start, and full once the command's journal has taken its first pages.
+    for (const long long room : {1024LL, 12LL * 1024})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name + std::string(room > 1024 ? ", filling during it" : ", full from the start"));
+            ui::Script s;
+            for (int k = 0; k < c.questions; ++k) s.add(ui::button(k == 1 && c.questions == 3 ? ui::vbOK : ui::vbYes));
+            s.add(ui::button(ui::vbOK));
+            bool done = true;
+            {
+                testutil::DiskFullAfter full(room);
+                done = c.run();
+            }
+            EXPECT_FALSE(done);
+            EXPECT_EQ(s.unanswered(), 0u);
+            ASSERT_FALSE(s.asked().empty());
+            EXPECT_EQ(s.messages().last(), "Недостаточно места на диске, где находится файл базы данных «" +
+                                               DB->Name() + "». " + c.notDone +
+                                               " Освободите место на диске и повторите.");
+            EXPECT_EQ(ui::iconOf(s.asked().back().style), ui::vbCritical);
+            EXPECT_EQ(currentDates(), lessons);
+            EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), journalRows);
+            EXPECT_EQ(JournalPosition(), position);
+            EXPECT_EQ(DB->transactionLevel(), 0);
         }
-        EXPECT_FALSE(done);
-        EXPECT_EQ(s.unanswered(), 0u);
-        ASSERT_FALSE(s.asked().empty());
-        EXPECT_EQ(s.messages().last(), "Недостаточно места на диске, где находится файл базы данных «" + DB->Name() +
-                                           "». " + c.notDone + " Освободите место на диске и повторите.");
-        EXPECT_EQ(ui::iconOf(s.asked().back().style), ui::vbCritical);
-        EXPECT_EQ(currentDates(), lessons);
-        EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), journalRows);
-        EXPECT_EQ(JournalPosition(), position);
-        EXPECT_EQ(DB->transactionLevel(), 0);
-    }
 }
 
 // A creation that fails after the project was made active and the period's rows deleted takes everything back:

@@ -292,19 +292,23 @@ TEST_F(DelRowsTest, AnUnexpectedErrorUndoesTheRowAndEndsTheRun) {
 }
 
 // A disk without room for the deletion: the row stays, the run ends, and the message says that the disk is full.
+// Full from the start, and full once the deletion's journal has taken its first pages.
 TEST_F(DelRowsTest, ADiskWithoutRoomKeepsTheRowAndSaysSo) {
     const int a = group("А-1"), b = group("Б-1");
     auto w = open(2);
-    QStringList m;
-    {
-        testutil::DiskFullAfter full(1024);
-        m = run(*w, {a, b}, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
+    for (const long long room : {1024LL, 12LL * 1024}) {
+        SCOPED_TRACE(room);
+        QStringList m;
+        {
+            testutil::DiskFullAfter full(room);
+            m = run(*w, {a, b}, {ui::button(ui::vbYes), ui::button(ui::vbOK)});
+        }
+        ASSERT_EQ(m.size(), 2);
+        EXPECT_EQ(m[1], "Недостаточно места на диске, где находится файл базы данных «" + DB->Name() +
+                            "». Строка не удалена. Освободите место на диске и повторите.");
+        EXPECT_EQ(count("SELECT * FROM SPGRUP"), 2);
+        EXPECT_EQ(StatusText(), "Удалено строк: 0");
     }
-    ASSERT_EQ(m.size(), 2);
-    EXPECT_EQ(m[1], "Недостаточно места на диске, где находится файл базы данных «" + DB->Name() +
-                        "». Строка не удалена. Освободите место на диске и повторите.");
-    EXPECT_EQ(count("SELECT * FROM SPGRUP"), 2);
-    EXPECT_EQ(StatusText(), "Удалено строк: 0");
 }
 
 // The window's Delete key, its tool bar and Ctrl+Delete reach the commands once the reference books are

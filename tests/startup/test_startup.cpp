@@ -1,14 +1,18 @@
 // The program started as a user starts it, from a program folder laid out as the build lays it out (the program
 // with its resources and its charts module beside it): what its process has loaded once the main window is painted,
 // and what it has written to its file once its first run ends.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <functional>
 
+#include <xcb/xcb.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSettings>
 #include <QTcpServer>
@@ -45,11 +49,12 @@ public:
 
     // Starts the program; `quitWhenShown` "1" closes it as a user does once its window is painted, "stay" leaves it
     // waiting for the user.
-    void start(QProcess& p, const QString& quitWhenShown) const {
+    // On the offscreen platform unless `platform` names another (the tests' own X server's).
+    void start(QProcess& p, const QString& quitWhenShown, const QString& platform = QStringLiteral("offscreen")) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
         env.insert(QStringLiteral("RASP_QUIT_WHEN_SHOWN"), quitWhenShown);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         p.setProcessEnvironment(env);
         p.start(program(), {});
     }
@@ -314,4 +319,104 @@ TEST(ProgramStart, ASecondCopyAndAnotherProgramAreKeptOutOfTheOpenFile) {
     first.kill();
     first.waitForFinished();
     EXPECT_EQ(outside::tryFile(file).write, QStringLiteral("ok"));
+}
+
+namespace {
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+}
+
+// The values of a property of 32-bit items, empty when there is none.
+QList<quint32> property32(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name) {
+    QList<quint32> out;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, XCB_ATOM_ANY, 0, 4096), nullptr);
+    if (r && r->format == 32) {
+        const auto* v = static_cast<const quint32*>(xcb_get_property_value(r));
+        for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i) out << v[i];
+    }
+    free(r);
+    return out;
+}
+
+// The processes of the windows the window manager stacks, from the bottom up.
+QList<qint64> stackedProcesses(xcb_connection_t* c) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    QList<qint64> out;
+    for (const quint32 w : property32(c, root, atom(c, "_NET_CLIENT_LIST_STACKING"))) {
+        const QList<quint32> pid = property32(c, w, atom(c, "_NET_WM_PID"));
+        out << (pid.isEmpty() ? 0 : qint64(pid.first()));
+    }
+    return out;
+}
+
+}  // namespace
+
+// Two copies started in the same second on one file: the refused copy's message stands in front of the first copy's
+// windows, where the user sees it, not under them. Only a window manager stacks windows: the test needs the X server
+// and window manager that scripts/test-x.sh gives each test program.
+TEST(ProgramStart, TheRefusalOfACopyStartedBesideAnotherComesToTheFront) {
+    auto* x = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x)
+        GTEST_SKIP() << "windows are stacked only by a window manager on an X server (scripts/test-x.sh)";
+    xcb_connection_t* c = x->connection();
+    ProgramFolder f;
+    ASSERT_TRUE(startAndClose(f)) << "the first start showed no window";
+    const QString file = f.app() + QStringLiteral("/Колледж.db");
+    ASSERT_TRUE(QFile::copy(f.app() + QStringLiteral("/Пример.db"), file));
+    QSettings(f.config() + QStringLiteral("/raspisanie/raspisanie.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("User/LastBD"), file);
+    const QString log = f.app() + QStringLiteral("/logger");
+    const auto refusals = [&] { return fileText(log).count(QStringLiteral("файл занят другой программой: ") + file); };
+    // The second copy starts the moment the first has taken the file, as when both are started in the same second.
+    QProcess copies[2];
+    QByteArray out[2];
+    f.start(copies[0], QStringLiteral("stay"), QStringLiteral("xcb"));
+    // Only looked at, never tried: a try would itself keep the first copy out for a moment.
+    const auto taken = [&file] {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        const bool held = ::fcntl(fd, F_OFD_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+        ::close(fd);
+        return held;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken() || copies[0].state() == QProcess::NotRunning; }, 180000));
+    f.start(copies[1], QStringLiteral("stay"), QStringLiteral("xcb"));
+    int shown = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < 2; ++i) {
+                copies[i].waitForReadyRead(50);
+                out[i] += copies[i].readAllStandardOutput();
+                if (out[i].contains("shown ")) shown = i;
+            }
+            return (shown >= 0 && refusals() > 0) || copies[0].state() == QProcess::NotRunning ||
+                   copies[1].state() == QProcess::NotRunning;
+        },
+        180000))
+        << "no copy showed its window, or none was refused";
+    ASSERT_GE(shown, 0);
+    const qint64 working = copies[shown].processId(), refused = copies[1 - shown].processId();
+    // Once the working copy's main window and the refusal are both stacked, the refusal is over it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<qint64> s = stackedProcesses(c);
+            return s.count(working) >= 1 && s.count(refused) >= 1;
+        },
+        60000))
+        << "the working copy's window or the refusal never came up";
+    const QList<qint64> stacked = stackedProcesses(c);
+    EXPECT_GT(stacked.lastIndexOf(refused), stacked.lastIndexOf(working))
+        << "the refusal stands under the other copy's window";
+    for (QProcess& p : copies) {
+        p.kill();
+        p.waitForFinished();
+    }
 }

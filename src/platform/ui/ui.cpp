@@ -362,6 +362,10 @@ int MsgBox(const QString& text, int style, const QString& title) {
     watchActivations();
     const GiveBack giveBack(FrontWindow());
     QMessageBox box(FrontWindow());
+    // A box with no window of the program under it (a refusal at start-up) has nothing to come in front of: a
+    // window manager that keeps a new window from taking the activation stacks it under the window in use, which may
+    // be another copy's main window started the same second. It stays over the desktop's windows until answered.
+    if (!box.parentWidget()) box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(t);
     box.setText(FitText(text, box.font(), screenArea(FrontWindow())));
     setIcon(box, style);
