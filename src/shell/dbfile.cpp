@@ -73,6 +73,17 @@ QString heldElsewhere(const QString& path) {
     return {};
 }
 
+// Refuses a command whose target another process holds, before it does anything: the status line and the usage log
+// say what was not done, the message why ("<failed> "<file>": <the hold's refusal>"). False when the target is free.
+bool refusedAsHeld(const QString& target, const QString& notDone, const QString& failed) {
+    const QString held = heldElsewhere(target);
+    if (held.isEmpty()) return false;
+    WriteLog(notDone + u' ' + held);
+    SetStatusText(notDone);
+    ui::MsgBox(failed + q(native(target)) + QStringLiteral(": ") + held, ui::vbCritical);
+    return true;
+}
+
 QString errorText() {
     try {
         throw;
@@ -402,14 +413,9 @@ void SaveAsCommand() {
     // The open file itself, however its path is spelt: every change is in it already.
     if (samePath(path, PathBD)) return;
     // A file another copy of the program works on is never written over: refused before any window closes.
-    if (const QString held = heldElsewhere(path); !held.isEmpty()) {
-        WriteLog(QStringLiteral("База данных не сохранена: ") + held);
-        SetStatusText(QStringLiteral("База данных не сохранена."));
-        ui::MsgBox(
-            QStringLiteral("Не удалось сохранить базу данных в файл ") + q(native(path)) + QStringLiteral(": ") + held,
-            ui::vbCritical);
+    if (refusedAsHeld(path, QStringLiteral("База данных не сохранена."),
+                      QStringLiteral("Не удалось сохранить базу данных в файл ")))
         return;
-    }
     // The windows go first: what a window writes as it closes (its changes, saved at the user's word) belongs in the
     // file the user goes on with. A window the user keeps open stops the command before anything is written; when
     // the command fails afterwards, the windows come back as they were.
@@ -467,14 +473,9 @@ void CopyToDiskCommand() {
         ui::MsgBox(QStringLiteral("Выберите другую папку: база данных уже находится в ней."), ui::vbExclamation);
         return;
     }
-    if (const QString held = heldElsewhere(target); !held.isEmpty()) {
-        WriteLog(QStringLiteral("Копия базы данных не записана: ") + held);
-        SetStatusText(QStringLiteral("Копия базы данных не записана."));
-        ui::MsgBox(
-            QStringLiteral("Не удалось скопировать базу данных в ") + q(native(target)) + QStringLiteral(": ") + held,
-            ui::vbCritical);
+    if (refusedAsHeld(target, QStringLiteral("Копия базы данных не записана."),
+                      QStringLiteral("Не удалось скопировать базу данных в ")))
         return;
-    }
     if (QFileInfo::exists(target) &&
         ui::MsgBox(QStringLiteral("Файл ") + q(native(target)) + QStringLiteral(" уже существует. Заменить его?"),
                    ui::vbYesNo + ui::vbQuestion + ui::vbDefaultButton2) != ui::vbYes)

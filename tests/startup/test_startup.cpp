@@ -269,16 +269,22 @@ TEST(ProgramStart, ThePasswordWindowClosedUnansweredEndsTheProgramBeforeTheDatab
     EXPECT_FALSE(QFileInfo::exists(f.app() + QStringLiteral("/Пример.db"))) << "the sample was made without the password";
 }
 
+// A program folder after a first start, whose last file is an institution's own (a copy of the sample): `file`.
+void institutionsOwnFile(const ProgramFolder& f, QString* file) {
+    ASSERT_TRUE(startAndClose(f)) << "the first start showed no window";
+    *file = f.app() + QStringLiteral("/Колледж.db");
+    ASSERT_TRUE(QFile::copy(f.app() + QStringLiteral("/Пример.db"), *file));
+    QSettings(f.config() + QStringLiteral("/raspisanie/raspisanie.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("User/LastBD"), *file);
+}
+
 // An institution's own file (not the sample) is the program's alone from its start to its end: another process
 // that reads or writes through the engine finds it locked, and a second copy of the program started on it is refused
 // (it says why, as the usage log tells, and shows no main window). Once the program has ended the file is free.
 TEST(ProgramStart, ASecondCopyAndAnotherProgramAreKeptOutOfTheOpenFile) {
     ProgramFolder f;
-    ASSERT_TRUE(startAndClose(f)) << "the first start showed no window";
-    const QString file = f.app() + QStringLiteral("/Колледж.db");
-    ASSERT_TRUE(QFile::copy(f.app() + QStringLiteral("/Пример.db"), file));
-    QSettings(f.config() + QStringLiteral("/raspisanie/raspisanie.ini"), QSettings::IniFormat)
-        .setValue(QStringLiteral("User/LastBD"), file);
+    QString file;
+    ASSERT_NO_FATAL_FAILURE(institutionsOwnFile(f, &file));
     QProcess first;
     f.start(first, QStringLiteral("stay"));
     QByteArray out;
@@ -365,11 +371,8 @@ TEST(ProgramStart, TheRefusalOfACopyStartedBesideAnotherComesToTheFront) {
         GTEST_SKIP() << "windows are stacked only by a window manager on an X server (scripts/test-x.sh)";
     xcb_connection_t* c = x->connection();
     ProgramFolder f;
-    ASSERT_TRUE(startAndClose(f)) << "the first start showed no window";
-    const QString file = f.app() + QStringLiteral("/Колледж.db");
-    ASSERT_TRUE(QFile::copy(f.app() + QStringLiteral("/Пример.db"), file));
-    QSettings(f.config() + QStringLiteral("/raspisanie/raspisanie.ini"), QSettings::IniFormat)
-        .setValue(QStringLiteral("User/LastBD"), file);
+    QString file;
+    ASSERT_NO_FATAL_FAILURE(institutionsOwnFile(f, &file));
     const QString log = f.app() + QStringLiteral("/logger");
     const auto refusals = [&] { return fileText(log).count(QStringLiteral("файл занят другой программой: ") + file); };
     // The second copy starts the moment the first has taken the file, as when both are started in the same second.
