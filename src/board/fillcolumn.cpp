@@ -283,7 +283,7 @@ void MarkBans(Column& col) {
                     x.BanText[k] = reason;
                     x.foreColor = kRed;
                     x.toolTip +=
-                        QStringLiteral("Запрет у ") + Whose(k) + QStringLiteral(": ") + reason + QStringLiteral(". ");
+                        QStringLiteral("Запрет у ") + Whose(k) + QStringLiteral(": ") + EndSentence(reason) + u' ';
                     break;
                 }
             }

@@ -213,11 +213,12 @@ bool KabAccept(const KabRow& row, bool classrooms, qint32 kolChel) {
     if (row.banned) {
         QString reason = row.sub.value(KabReasonColumn(classrooms));
         if (reason.isEmpty()) reason = kNoReason;
-        const QString text = classrooms ? QStringLiteral("Выбранная аудитория находится под запретом: ") + reason +
-                                              QStringLiteral(". Продолжить?")
+        // A reason the user typed with its own full stop gets no second one.
+        const QString text = classrooms ? QStringLiteral("Выбранная аудитория находится под запретом: ") +
+                                              EndSentence(reason) + QStringLiteral(" Продолжить?")
                                         : QStringLiteral("По выбранному ") + Term(QStringLiteral("преподавателю")) +
-                                              QStringLiteral(" установлен запрет: ") + reason +
-                                              QStringLiteral(". Продолжить?");
+                                              QStringLiteral(" установлен запрет: ") + EndSentence(reason) +
+                                              QStringLiteral(" Продолжить?");
         return ui::MsgBox(text, ui::vbYesNo + ui::vbExclamation + ui::vbDefaultButton2) == ui::vbYes;
     }
     if (!classrooms) return true;

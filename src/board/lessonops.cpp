@@ -223,11 +223,12 @@ bool RowChecks(const NagrRow& r, qint32 nzz, bool z, const LessonRow& old, int k
     if (!GroupFree(r, version, except)) return false;
     if (const auto reason = BanAt("IDP", r.idp, version))
         if (!GoOn(QStringLiteral("Установлен запрет у назначаемого преподавателя ") +
-                  Quoted(Name(ListTeachers, r.idp)) + QStringLiteral(": ") + *reason + QStringLiteral(". Продолжить?")))
+                  Quoted(Name(ListTeachers, r.idp)) + QStringLiteral(": ") + EndSentence(*reason) +
+                  QStringLiteral(" Продолжить?")))
             return false;
     if (const auto reason = BanAt("IDG", r.idg, version))
         if (!GoOn(QStringLiteral("Установлен запрет у группы ") + Quoted(Name(ListGroups, r.idg)) +
-                  QStringLiteral(": ") + *reason + QStringLiteral(". Продолжить?")))
+                  QStringLiteral(": ") + EndSentence(*reason) + QStringLiteral(" Продолжить?")))
             return false;
     return true;
 }
@@ -315,7 +316,7 @@ bool SlotChecks(const BoardModel& m, const NagrRow& r, bool z, const LessonRow& 
         if (const auto reason = BanAt("IDA", r.ida, version)) {
             kabObyaz = false;
             if (!GoOn(QStringLiteral("Установлен запрет у обязательной аудитории ") + Quoted(Name(ListRooms, r.ida)) +
-                      QStringLiteral(": ") + *reason + QStringLiteral(". Продолжить?")))
+                      QStringLiteral(": ") + EndSentence(*reason) + QStringLiteral(" Продолжить?")))
                 return false;
         }
     return true;

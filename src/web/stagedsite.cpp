@@ -22,6 +22,7 @@
 
 #include "data/lognote.h"
 #include "data/longcommand.h"
+#include "data/utils.h"
 #include "platform/files/ownsites.h"
 
 namespace web {
@@ -319,7 +320,8 @@ QString StagedSite::swapIn() {
         if (renameNames(site_, old, false) != 0) {
             const QString why = errnoText();
             ownfiles::MarkStagedSite(staging_);
-            return failed + why + QStringLiteral(". Прежний сайт оставлен на месте, новые страницы не опубликованы.");
+            return failed + EndSentence(why) +
+                   QStringLiteral(" Прежний сайт оставлен на месте, новые страницы не опубликованы.");
         }
         if (renameNames(staging_, site_, false) != 0) {
             const QString why = errnoText();
@@ -329,7 +331,8 @@ QString StagedSite::swapIn() {
                 return failed + why +
                        QStringLiteral(". Прежний сайт не удалось вернуть на место, он сохранён в папке ") +
                        native(old) + u'.';
-            return failed + why + QStringLiteral(". Прежний сайт возвращён на место, новые страницы не опубликованы.");
+            return failed + EndSentence(why) +
+                   QStringLiteral(" Прежний сайт возвращён на место, новые страницы не опубликованы.");
         }
     }
     ready_ = false;
