@@ -120,6 +120,8 @@ private:
 
     bool unloaded_ = false;
     bool inLostFocus_ = false;
+    // The number box and the text whose refusal was last said, so that OK does not say it a second time.
+    std::pair<int, QString> refusedShown_{-1, QString()};
     QString lockKey_;
     int rowPx_ = 24;
     QMap<QObject*, int> index_;  // control (or its inner line edit) -> field

@@ -51,6 +51,7 @@ void frmSD1::Text1_LostFocus(int i) {
     }
     if (box->text() != v.text) box->setText(v.text);
     if (v.refused) {
+        refusedShown_ = {i, box->text()};
         box->setFocus(Qt::OtherFocusReason);
         if (v.caretAtStart) box->setCursorPosition(0);
         if (v.selectAll) box->selectAll();

@@ -35,6 +35,20 @@ bool textColumn(const QString& table, const QString& column) {
 
 bool frmSD1::genericChecks() {
     const QString T = kindDef.table;
+    // Every number box as it stands now, also one the keyboard never left (OK by Enter): a value its column cannot
+    // take is never stored as another one. Its message is not said twice when leaving the box said it already.
+    for (int i = 0; i < fields.n(); ++i) {
+        const int rule = fields.FldNum.value(i);
+        if (fields.FldCtl[i] != CtlText || (rule != 1 && rule != 2) || !Text1.contains(i)) continue;
+        const QString typed = Text1[i]->text();
+        const Sd1NumVerdict v = CheckNumber(typed, rule, fields.FldReq.value(i), EdKind == 3 && i == 5);
+        if (!v.refused) continue;
+        if (refusedShown_ != std::pair{i, typed})
+            for (const Sd1Message& m : v.messages) ui::MsgBox(m.text, m.style);
+        refusedShown_ = {i, typed};
+        focusField(i);
+        return false;
+    }
     for (int i = 0; i < fields.n(); ++i) {
         if (fields.FldReq[i] <= 0) continue;
         const int ctl = fields.FldCtl[i];
@@ -97,8 +111,9 @@ bool frmSD1::storeRow() {
         return false;
     }
     if (!rs) return false;
+    // A field its column refuses stops the save with the reason: no row is stored without what was typed.
     for (int i = 0; i < fields.n(); ++i) {
-        SkipOnError([&] {
+        try {
             const QString col = fields.FldColumn[i];
             switch (fields.FldCtl[i]) {
                 case CtlText: {
@@ -138,7 +153,14 @@ bool frmSD1::storeRow() {
                 case CtlUpDown: rs->setValue(col, Text4[i]->text().trimmed()); break;
                 default: break;
             }
-        });
+        } catch (const vb::RuntimeError& e) {
+            warn(QStringLiteral("Значение поля ") + quoted(fields.FldCaption[i]) +
+                 QStringLiteral(" не может быть сохранено: ") + QString::number(e.number()) + u' ' +
+                 EndSentence(e.description()) + QStringLiteral(" Строка не сохранена."));
+            SkipOnError([&] { rs->CancelUpdate(); });
+            focusField(i);
+            return false;
+        }
     }
     qint32 key = SprID;
     if (added || (EdKind == 10 && SprID == -1)) SkipOnError([&] { key = rs->value(kindDef.key).toInt(); });

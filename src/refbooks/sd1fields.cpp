@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <limits>
 
 #include "data/globals.h"
 #include "data/utils.h"
@@ -285,13 +286,16 @@ Sd1NumVerdict CheckNumber(const QString& text, int rule, int req, bool phone) {
     }
     if (rule == 1) {
         if (v.text.isEmpty()) v.text = QStringLiteral("0");
-        QString dotted = v.text;
-        dotted.replace(u',', u'.');
-        const double n = vb::Val(dotted);
-        bool otherThanZero = false;
-        for (QChar ch : dotted)
-            if (ch != u'0') otherThanZero = true;
-        if ((n == 0 && otherThanZero) || !std::isfinite(n)) {
+        // Digits alone, and a number a whole-number column takes: "30 чел", "12abc" or "2,5" would be stored as
+        // something else than what was typed (or not at all), so they are refused as letters are.
+        static const QRegularExpression digits(QStringLiteral("^\\s*\\d+\\s*$"));
+        bool whole = digits.match(v.text).hasMatch();
+        if (whole) {
+            bool ok = false;
+            const qlonglong n = v.text.trimmed().toLongLong(&ok);
+            whole = ok && n <= std::numeric_limits<qint32>::max();
+        }
+        if (!whole) {
             v.messages << Sd1Message{QStringLiteral("Введите целое число. Здесь можно вводить только цифры!"),
                                      ui::vbExclamation};
             v.refused = true;

@@ -87,8 +87,13 @@ TEST(EditorNumbers, WholeAndDecimalRules) {
     };
     const Case cases[] = {
         {"007", 1, 0, {}, false, "007"},
-        {"12abc", 1, 0, {}, false, "12abc"},
-        {"1,5", 1, 0, {}, false, "1,5"},
+        // A whole number with anything after it would be stored as another value, or as none.
+        {"12abc", 1, 0, {whole}, true, "12abc"},
+        {"1,5", 1, 0, {whole}, true, "1,5"},
+        {"30 чел", 1, 0, {whole}, true, "30 чел"},
+        {" 30 ", 1, 0, {}, false, " 30 "},
+        {"2147483647", 1, 0, {}, false, "2147483647"},
+        {"2147483648", 1, 0, {whole}, true, "2147483648"},
         {"", 1, 0, {}, false, "0"},
         {"abc", 1, 0, {whole}, true, "abc"},
         {"0,0", 1, 0, {whole}, true, "0,0"},
@@ -416,6 +421,75 @@ TEST_F(Editor, IntegerFieldRefusesOnLeavingAndAPhoneStaysEmpty) {
     ed->Ok_Click();
     EXPECT_TRUE(DialOK);
     EXPECT_TRUE(GetFieldValue("SELECT * FROM SPPREP WHERE IDP=" + QString::number(SprID) + ";", "PHONE").isNull());
+}
+
+// A classroom's capacity typed with words or a fraction after the number, then OK clicked or Ctrl+Enter pressed in
+// the box: the box refuses it (said once), keeps the keyboard, and nothing of the row is stored; the number alone
+// is stored as typed.
+TEST_F(Editor, ANumberBoxRefusesWhatItsColumnCannotTakeAndStoresNothingOfTheRow) {
+    const int type = roomType(QStringLiteral("Лекционная"));
+    const QString whole = "Введите целое число. Здесь можно вводить только цифры!";
+    const struct {
+        const char* typed;
+        bool byClick;
+    } cases[] = {{"30 чел", true}, {"12abc", false}, {"2,5", true}, {"2,5", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.byClick ? ", OK clicked" : ", Ctrl+Enter"));
+        auto ed = edit(4, 0);
+        ed->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+        QTest::keyClicks(ed->Text1[0], "101");
+        ed->Cm1[1]->setCurrentIndex(ed->Cm1[1]->findData(type));
+        QLineEdit* capacity = ed->Text1[2];
+        capacity->setFocus();
+        for (QChar ch : QString::fromUtf8(c.typed))
+            QTest::sendKeyEvent(QTest::Click, capacity, Qt::Key(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+        ui::Script s{ui::button(ui::vbOK)};
+        if (c.byClick)
+            QTest::mouseClick(ed->Ok, Qt::LeftButton);
+        else
+            QTest::keyClick(capacity, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(s.messages(), QStringList{whole});
+        EXPECT_EQ(s.unanswered(), 0u);
+        EXPECT_FALSE(ed->unloaded());
+        EXPECT_FALSE(DialOK);
+        EXPECT_EQ(RecCount("SELECT * FROM SPKAUD;"), 0);
+        EXPECT_EQ(QApplication::focusWidget(), capacity);
+        ed->EdModified = false;
+        ed->close();
+    }
+    auto ed = edit(4, 0);
+    ed->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+    QTest::keyClicks(ed->Text1[0], "101");
+    ed->Cm1[1]->setCurrentIndex(ed->Cm1[1]->findData(type));
+    ed->Text1[2]->setFocus();
+    QTest::keyClicks(ed->Text1[2], "30");
+    QTest::mouseClick(ed->Ok, Qt::LeftButton);
+    ASSERT_TRUE(DialOK);
+    EXPECT_EQ(GetFieldValue("SELECT * FROM SPKAUD WHERE KAUDI='101';", "KOL").toInt(), 30);
+}
+
+// A field its column refuses when the row is written (here a note longer than its column, put into the box past
+// its length limit) stops the save with the reason and the field named: the row is not stored without it, and the
+// editor stays open with the input.
+TEST_F(Editor, AFieldTheColumnRefusesStopsTheSaveAndStoresNothing) {
+    const int type = roomType(QStringLiteral("Лекционная"));
+    ui::Script s{ui::button(ui::vbOK)};
+    auto ed = edit(4, 0);
+    ed->Text1[0]->setText("101");
+    ed->Cm1[1]->setCurrentIndex(ed->Cm1[1]->findData(type));
+    ed->Text1[5]->setMaxLength(100);
+    ed->Text1[5]->setText(QString(25, u'ж'));
+    ed->EdModified = true;
+    ed->Ok_Click();
+    ASSERT_EQ(s.messages().size(), 1);
+    EXPECT_TRUE(s.messages()[0].startsWith("Значение поля \"Примечание\" не может быть сохранено: "))
+        << s.messages()[0].toStdString();
+    EXPECT_TRUE(s.messages()[0].endsWith(" Строка не сохранена.")) << s.messages()[0].toStdString();
+    EXPECT_FALSE(ed->unloaded());
+    EXPECT_FALSE(DialOK);
+    EXPECT_EQ(RecCount("SELECT * FROM SPKAUD;"), 0);
 }
 
 TEST_F(Editor, SavingAHolidayMakesItADayOff) {
