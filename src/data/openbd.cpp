@@ -150,6 +150,7 @@ private:
     void fillShortNames();
     bool convertGroupNames();
     void stampVersion();
+    void repairSettingsRow();
 
     void execIgnoringErrors(const QString& sql) {
         try {
@@ -934,19 +935,75 @@ bool Opening::convertGroupNames() {
 
 void Opening::stampVersion() {
     CloseRs(rs_);
-    if (!newer_) {
-        try {
-            rs_ = db_->OpenRecordset(q("RASP"), dao::dbOpenDynaset);
-            rs_->Edit();
-            rs_->setValue(q("appMajor"), AppMajor);
-            rs_->setValue(q("appMinor"), AppMinor);
-            rs_->setValue(q("appRevision"), AppRevision);
-            rs_->Update();
-        } catch (...) {
+    if (newer_) return;
+    const auto stamp = [this] {
+        rs_ = db_->OpenRecordset(q("RASP"), dao::dbOpenDynaset);
+        rs_->Edit();
+        rs_->setValue(q("appMajor"), AppMajor);
+        rs_->setValue(q("appMinor"), AppMinor);
+        rs_->setValue(q("appRevision"), AppRevision);
+        rs_->Update();
+        CloseRs(rs_);
+    };
+    try {
+        stamp();
+        return;
+    } catch (const vb::RuntimeError& e) {
+        CloseRs(rs_);
+        // The file's own check of the row refuses every write of a row holding a damaged column: the row is
+        // repaired once, here, rather than the write passed over at every start.
+        if (e.number() != 3421 && e.number() != 3349) {
             LogPassedError();
+            return;
         }
+    } catch (...) {
+        CloseRs(rs_);
+        LogPassedError();
+        return;
     }
-    CloseRs(rs_);
+    try {
+        repairSettingsRow();
+        stamp();
+    } catch (...) {
+        CloseRs(rs_);
+        LogPassedError();
+    }
+}
+
+// Every column of the settings row that holds what its type cannot (a word in a number column, a number past its
+// column's range) is emptied, which the program reads as the column's default, as it read the damaged value; the
+// usage log names each column and what it held.
+void Opening::repairSettingsRow() {
+    QStringList damaged;
+    QStringList held;
+    for (const dao::Field& f : db_->TableDefs[q("RASP")].Fields) {
+        QString range;
+        switch (f.Type) {
+            case dao::dbByte: range = q("0 AND 255"); break;
+            case dao::dbInteger: range = q("-32768 AND 32767"); break;
+            case dao::dbLong: range = q("-2147483648 AND 2147483647"); break;
+            case dao::dbBoolean:
+            case dao::dbSingle:
+            case dao::dbDouble:
+            case dao::dbCurrency:
+            case dao::dbDate: break;
+            default: continue;
+        }
+        const QString col = u'"' + QString(f.Name).replace(u'"', q("\"\"")) + u'"';
+        QString test = q("typeof(") + col + q(") IN ('text', 'blob')");
+        if (!range.isEmpty()) test += q(" OR ") + col + q(" NOT BETWEEN ") + range;
+        const QList<QVariantList> rows = db_->ExecuteNative(q("SELECT ") + col + q(" FROM RASP WHERE ") + col +
+                                                            q(" IS NOT NULL AND (") + test + q(");"));
+        if (rows.isEmpty()) continue;
+        damaged << col;
+        held << q("RASP\\") + f.Name + L(" = «") + rows.first().value(0).toString() + L("»");
+    }
+    if (damaged.isEmpty()) return;
+    QStringList sets;
+    for (const QString& col : damaged) sets << col + q(" = NULL");
+    // One write of them all: the row's check looks at the row as written, which then holds no damaged column.
+    db_->ExecuteNative(q("UPDATE RASP SET ") + sets.join(q(", ")) + u';');
+    LogNote(L("Повреждённые значения строки параметров заменены значениями по умолчанию: ") + held.join(q("; ")));
 }
 
 }  // namespace

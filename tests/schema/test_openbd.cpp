@@ -1029,3 +1029,49 @@ TEST_F(OpenBDTest, ANarrowingWhoseCopyIsRefusedLeavesTheFileAsItWas) {
                                {ui::vbOKOnly}));
     EXPECT_EQ(dump(path), before);
 }
+
+// A settings row holding what its columns cannot (a word in a number column, a number past its column's range),
+// written past the file's own check of the row: the opening empties those columns, which the program reads as their
+// defaults as it read the damaged values, stamps the row and says so once in the usage log; the next opening finds
+// nothing to repair and passes nothing over.
+TEST_F(OpenBDTest, ADamagedSettingsRowIsRepairedOnceAtTheOpening) {
+    createAndOpen();
+    {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(h, "SELECT sql FROM sqlite_master WHERE name = '_jet_chk_RASP_u'", -1, &st, nullptr),
+            SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const QByteArray check = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        const QByteArray sql =
+            "DROP TRIGGER \"_jet_chk_RASP_u\"; UPDATE RASP SET DN = 300, KN = 'abc', "
+            "appMajor = 0; " +
+            check + ";";
+        const int rc = sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+        ASSERT_EQ(rc, SQLITE_OK);
+    }
+    const QString logger = dir.file(QStringLiteral("logger"));
+    QFile::remove(logger);
+    EXPECT_TRUE(openExpecting({}));
+    const QString log = QString::fromUtf8(testutil::readFile(logger));
+    const QString told = QStringLiteral("Повреждённые значения строки параметров заменены значениями по умолчанию: ");
+    EXPECT_TRUE(log.contains(told + QStringLiteral("RASP\\KN = «abc»; RASP\\DN = «300»")) ||
+                log.contains(told + QStringLiteral("RASP\\DN = «300»; RASP\\KN = «abc»")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains("Пропущена ошибка")) << log.toStdString();
+    {
+        DbPtr db = openDb(path);
+        auto rs = db->OpenRecordset("RASP", dao::dbOpenSnapshot);
+        EXPECT_TRUE(rs->value("DN").isNull());
+        EXPECT_TRUE(rs->value("KN").isNull());
+        EXPECT_EQ(rs->value("appMajor").toInt(), AppMajor);
+    }
+    QFile::remove(logger);
+    EXPECT_TRUE(openExpecting({}));
+    EXPECT_EQ(QString::fromUtf8(testutil::readFile(logger)).count(QStringLiteral("Повреждённые значения")), 0);
+    EXPECT_FALSE(QString::fromUtf8(testutil::readFile(logger)).contains("Пропущена ошибка"));
+}

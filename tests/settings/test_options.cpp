@@ -762,6 +762,37 @@ TEST_F(OptionsDb, ARowThatCannotBeStoredKeepsTheDialogOpenAndTheMirror) {
 // The file refuses the write of the settings row (another program's rule on it): the user reads that the row cannot
 // be stored now, the dialog stays open, nothing of the row reaches the file, the pending edit is dropped, the mirror
 // is as it was and the usage log has the refusal. Once the file takes writes again, the same dialog stores the row.
+// Only a row another process holds is told as another user's editing; a full disk as a full disk.
+TEST_F(OptionsDb, ARowLockedElsewhereIsToldAsAnotherUsersEditingAndAFullDiskAsSuch) {
+    const struct {
+        const char* raise;
+        QString message;
+    } cases[] = {
+        {"JET3260 RASP",
+         "Извините, но параметры расписания редактируются другим пользователем. Одновременное внесение изменений "
+         "несколькими пользователями невозможно. Попробуйте изменить параметры в другое время."},
+        {"JET3035 database or disk is full", "Недостаточно места на диске, где находится файл базы данных «" +
+                                                 DB->Name() +
+                                                 "». Параметры не сохранены. Освободите место на диске и повторите."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raise);
+        const QByteArray trigger = QByteArray(
+                                       "CREATE TEMP TRIGGER no_settings BEFORE UPDATE ON RASP BEGIN SELECT "
+                                       "RAISE(ABORT, '") +
+                                   c.raise + "'); END;";
+        ASSERT_EQ(sqlite3_exec(DB->handle(), trigger.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        frmOptions dlg;
+        dlg.Form_Load();
+        dlg.Text6->setText(QStringLiteral("Колледж"));
+        ui::Script s{ui::button(ui::vbOK)};
+        dlg.cmdOK_Click();
+        EXPECT_EQ(s.messages(), QStringList{c.message});
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        ASSERT_EQ(sqlite3_exec(DB->handle(), "DROP TRIGGER no_settings;", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+}
+
 TEST_F(OptionsDb, ARowTheFileRefusesToStoreKeepsTheDialogOpenAndIsStoredOnceTheFileTakesItAgain) {
     KolUr = 8;
     const QString logger = shell::InAppPath(QStringLiteral("logger"));
@@ -778,10 +809,8 @@ TEST_F(OptionsDb, ARowTheFileRefusesToStoreKeepsTheDialogOpenAndIsStoredOnceTheF
     {
         ui::Script s{ui::button(ui::vbOK)};
         dlg.cmdOK_Click();
-        EXPECT_EQ(s.messages(), QStringList{QString::fromUtf8(
-                                    "Извините, но параметры расписания редактируются другим пользователем. "
-                                    "Одновременное внесение изменений несколькими пользователями невозможно. "
-                                    "Попробуйте изменить параметры в другое время.")});
+        // Told as what it is: no other user holds the row.
+        EXPECT_EQ(s.messages(), QStringList{"Параметры не сохранены: 3000 Ошибка базы данных. (запись запрещена)."});
     }
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(stored("UrMax").toInt(), 8);
