@@ -181,6 +181,8 @@ void frmTekRas::progress(int value, int maximum) {
 }
 
 void frmTekRas::Command1_Click(int index) {
+    // The creation takes the start week as OK takes it: a refused week creates nothing and offers no compaction.
+    if (index == 0 && ComboIndex(Cm1) >= 0 && !startWeekTaken()) return;
     setButtonsEnabled(false);
     auto report = [this](int v, int m) { progress(v, m); };
     bool diskFull = false;
@@ -223,24 +225,26 @@ void frmTekRas::StoreWeekOffset() {
     ::StoreWeekOffset(vb::Val(Text11->text()), DTPicker1[0]->date(), DTPicker1[1]->date());
 }
 
-void frmTekRas::OKButton_Click() {
+bool frmTekRas::startWeekTaken() {
     // The start week typed into its box is kept to the arrows' range: a week past the cycle would be stored as an
-    // offset no week of the main timetable has. The window stays open with the keyboard in the box.
-    if (Text11->isEnabled()) {
-        bool number = false;
-        const int week = Text11->text().trimmed().toInt(&number);
-        if (!number || week < UpDown8->minimum() || week > UpDown8->maximum()) {
-            if (number && week > UpDown8->maximum())
-                WarnStartWeekPastCycle();
-            else
-                ui::MsgBox(
-                    QStringLiteral("Номер начальной недели должен быть числом от 1 до %1.").arg(UpDown8->maximum()),
-                    ui::vbExclamation);
-            Text11->setFocus(Qt::OtherFocusReason);
-            Text11->selectAll();
-            return;
-        }
-    }
+    // offset no week of the main timetable has, and a word or a week before the first would make no week at all.
+    // The window stays open with the keyboard in the box.
+    if (!Text11->isEnabled()) return true;
+    bool number = false;
+    const int week = Text11->text().trimmed().toInt(&number);
+    if (number && week >= UpDown8->minimum() && week <= UpDown8->maximum()) return true;
+    if (number && week > UpDown8->maximum())
+        WarnStartWeekPastCycle();
+    else
+        ui::MsgBox(QStringLiteral("Номер начальной недели должен быть числом от 1 до %1.").arg(UpDown8->maximum()),
+                   ui::vbExclamation);
+    Text11->setFocus(Qt::OtherFocusReason);
+    Text11->selectAll();
+    return false;
+}
+
+void frmTekRas::OKButton_Click() {
+    if (!startWeekTaken()) return;
     StoreInSettingsRow(QStringLiteral("VEROS"), project_);
     try {
         const bool stored = vb::Val0(GetFieldValue(QStringLiteral("SELECT DEY FROM SPRASP WHERE ((SPRASP.IDR)=?);"),

@@ -37,6 +37,8 @@ public:
     void Command1_Click(int index);
     void OKButton_Click();
     void StoreWeekOffset();
+    // Whether the start week in its box is one the arrows offer; tells the user and keeps the keyboard there if not.
+    bool startWeekTaken();
 
     int chosenProject() const { return project_; }
 

@@ -28,6 +28,7 @@
 #include "data/workingdate.h"
 #include "platform/compat/dayserial.h"
 #include "platform/db/db.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/updown.h"
 #include "printgrid.h"
 #include "printlz.h"
@@ -296,6 +297,21 @@ void frmPrintZ::runForm(const std::function<void(frmPrintZ&)>& form) {
 }
 
 void frmPrintZ::Command1_Click() {
+    // A number of days the arrows do not offer (a word, none, past a month) would print a period turned round or
+    // longer than the arrows allow: it is refused aloud, and the keyboard goes back to the box.
+    if (Op3[2]->isChecked() && Text3->isEnabled() && !Text3->isHidden()) {
+        bool number = false;
+        const int days = Text3->text().trimmed().toInt(&number);
+        if (!number || days < UpDown3->minimum() || days > UpDown3->maximum()) {
+            ui::MsgBox(QStringLiteral("Число дней должно быть числом от %1 до %2.")
+                           .arg(UpDown3->minimum())
+                           .arg(UpDown3->maximum()),
+                       ui::vbExclamation);
+            Text3->setFocus(Qt::OtherFocusReason);
+            Text3->selectAll();
+            return;
+        }
+    }
     const PrintStatusScope print;
     // 1-2.
     PrnTip = Op2[0]->isChecked() ? 1 : Op2[1]->isChecked() ? 0 : 2;

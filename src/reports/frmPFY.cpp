@@ -169,7 +169,8 @@ int frmPFY::month() const {
 }
 
 void frmPFY::showPeriod() {
-    const TransferPeriod p = TransferPeriodOf(month(), int(vb::Val(QStringLiteral("0") + Text1->text().trimmed())));
+    // The year as the arrows hold it: a year still being typed ("20") leaves the last whole one in force.
+    const TransferPeriod p = TransferPeriodOf(month(), UD1->value());
     Text2->setText(p.label);
     PeriodStart = p.start;
     PeriodEnd = p.end;
@@ -233,7 +234,7 @@ void frmPFY::bPrint_click() {
     HoursPrintContext c;
     c.entryIndex = Cm1->currentIndex();
     c.entry = Cm1->currentText();
-    c.year = Text1->text();
+    c.year = QString::number(UD1->value());
     c.label = Text2->text();
     c.objectColumn = 0;
     PrintHoursList(*this, c);

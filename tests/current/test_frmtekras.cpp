@@ -100,10 +100,10 @@ TEST_F(TekRasWindow, CompactionIsOfferedAfterEveryCommand) {
     frmTekRas w;
     bool compacted = false;
     frmTekRas::compactDatabase = [&] { compacted = true; };
-    w.Text11->setText("5");  // beyond the cycle: the command refuses
-    ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbYes)};
-    w.Command1_Click(0);
-    ASSERT_EQ(s.messages().size(), 2);
+    // The deletion declined at its first question: the command ran, and deleted nothing.
+    ui::Script s{ui::button(ui::vbNo), ui::button(ui::vbYes)};
+    w.Command1_Click(1);
+    ASSERT_EQ(s.messages().size(), 2) << s.messages().join('\n').toStdString();
     EXPECT_TRUE(s.messages()[1].startsWith("Для стабильной работы приложения рекомендуем"));
     EXPECT_TRUE(compacted);
     EXPECT_TRUE(w.OKButton->isEnabled());
@@ -354,22 +354,31 @@ TEST_F(TekRasWindow, TheStartWeekFromTheSpinButtonsAndOneTypedOutOfRange) {
     QTest::keyClick(w.UpDown8, Qt::Key_Down);
     EXPECT_EQ(w.Text11->text(), "1");
 
-    for (const char* typed : {"300", "-1"}) {
-        SCOPED_TRACE(typed);
+    // A week the arrows do not offer is refused by «Создать…» with OK's own words: nothing is created, no
+    // compaction is offered, and the keyboard stays in the box.
+    const QString range =
+        QStringLiteral("Номер начальной недели должен быть числом от 1 до %1.").arg(w.UpDown8->maximum());
+    const QString pastCycle =
+        "Номер начальной недели превышает максимальное количество недель основного расписания. "
+        "Установите параметр \"Начать с недели\" в значение не превышающее " +
+        QString::number(KolNed) + ".";
+    const struct {
+        const char* typed;
+        QString said;
+    } cases[] = {{"300", pastCycle}, {"-1", range}, {"0", range}, {"abc", range}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
         QTest::mouseClick(w.Text11, Qt::LeftButton);
         w.Text11->selectAll();
-        QTest::keyClicks(w.Text11, typed);
-        ASSERT_EQ(w.Text11->text(), typed);
-        ui::Script s{ui::button(ui::vbOK), ui::button(ui::vbNo)};
+        QTest::keyClicks(w.Text11, c.typed);
+        ASSERT_EQ(w.Text11->text(), QLatin1String(c.typed));
+        ui::Script s{ui::button(ui::vbOK)};
         QTest::mouseClick(w.Command1[0], Qt::LeftButton);
-        ASSERT_EQ(s.messages().size(), 2);
-        EXPECT_EQ(s.messages()[0],
-                  "Произошла непредвиденная ошибка: 6 Переполнение Текущее расписание не было создано, либо не "
-                  "полностью.");
-        EXPECT_EQ(ui::iconOf(s.asked()[0].style), ui::vbCritical);
-        EXPECT_EQ(StatusText(), "Текущее расписание не было создано.");
+        EXPECT_EQ(s.messages(), QStringList{c.said});
+        EXPECT_EQ(s.unanswered(), 0u);
         EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI", "n").toInt(), 0);
         EXPECT_TRUE(w.Command1[0]->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), w.Text11);
     }
 }
 

@@ -104,6 +104,41 @@ TEST_F(PrintDialog, CurrentModeTakesTheStoredChoices) {
     EXPECT_EQ(w.Frame3->title(), "Преподаватели");
 }
 
+// A number of days the arrows do not offer, typed and Печать clicked: refused aloud, nothing printed, the keyboard
+// back in the box; a number they offer prints.
+TEST_F(PrintDialog, DaysTheArrowsDoNotOfferAreRefusedAloud) {
+    settings::SaveSetting("User", "LZ_RD", "1");
+    settings::SaveSetting("User", "LZ_DNP", "2");
+    settings::SaveSetting("User", "LZ_PGA", "1");
+    settings::SaveSetting("User", "TEKR_DATPO", "1");  // a form the test records
+    RaspIDR = 0;
+    frmPrintZ w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(w.Op3[2]->isChecked());
+    for (const char* typed : {"abc", "0", "45", "12"}) {
+        SCOPED_TRACE(typed);
+        g_runs.clear();
+        QTest::mouseClick(w.Text3, Qt::LeftButton);
+        w.Text3->selectAll();
+        QTest::keyClicks(w.Text3, typed);
+        ASSERT_EQ(w.Text3->text(), QLatin1String(typed));
+        ui::Script s;
+        if (QByteArray(typed) != "12") s.add(ui::button(ui::vbOK));
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        EXPECT_EQ(s.unanswered(), 0u);
+        if (QByteArray(typed) == "12") {
+            EXPECT_TRUE(s.messages().isEmpty()) << s.messages().join('\n').toStdString();
+            ASSERT_EQ(g_runs.size(), 1);
+            EXPECT_EQ(g_runs[0].choice.days, "12");
+        } else {
+            EXPECT_EQ(s.messages(), QStringList{"Число дней должно быть числом от 1 до 31."});
+            EXPECT_TRUE(g_runs.isEmpty());
+            EXPECT_EQ(QApplication::focusWidget(), w.Text3);
+        }
+    }
+}
+
 TEST_F(PrintDialog, MainModeShowsTheBansAndTheTeachersReports) {
     settings::SaveSetting("User", "zapret", "1");
     settings::SaveSetting("User", "LZ_PGA", "0");

@@ -143,3 +143,22 @@ TEST_F(TransferReport, AYearTypedPastTheRangeGivesWayAndEnterInTheMonthGoesToThe
     QTest::keyClick(w->monthBox(), Qt::Key_Return);
     EXPECT_EQ(w->focusWidget(), w->summary());
 }
+
+// A year still being typed ("20") and the window refreshed, as F5 refreshes it: the report stays on the academic
+// year the arrows hold, its label and its period alike, and reads its rows for that year.
+TEST_F(TransferReport, AHalfTypedYearLeavesTheRefreshOnTheYearTheArrowsHold) {
+    auto w = open(2022);
+    w->show();
+    const QStringList before = rows(w->summary());
+    const QString label = w->yearLabel()->text();
+    QLineEdit* year = w->yearBox();
+    year->setFocus();
+    year->selectAll();
+    QTest::keyClicks(year, "20");
+    ASSERT_EQ(year->text(), "20");
+    w->Ref();
+    EXPECT_EQ(w->PeriodStart, QDate(2022, 9, 1));
+    EXPECT_EQ(w->yearLabel()->text(), label);
+    EXPECT_EQ(rows(w->summary()), before);
+    EXPECT_FALSE(before.isEmpty());
+}
