@@ -11,6 +11,7 @@
 #include "data/diskfull.h"
 #include "data/globals.h"
 #include "data/lookups.h"
+#include "data/settingvalues.h"
 #include "data/status.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
@@ -30,7 +31,8 @@ bool GoOn(const QString& text) {
 
 qint32 Num(const QVariant& v) { return static_cast<qint32>(vb::Val0(v)); }
 QVariant Rasp(const char* field) { return rsRasp ? rsRasp->value(QString::fromLatin1(field)) : QVariant(); }
-bool RaspFlag(const char* field) { return vb::Val0(Rasp(field)) != 0; }
+// Through the settings row's one reader: a damaged value is its default, with a line of the usage log.
+bool RaspFlag(const char* field) { return rsRasp && SettingsRowFlag(field, false); }
 
 QDate DayOf(const QVariant& v) { return vb::DayDate(v); }
 

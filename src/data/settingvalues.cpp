@@ -29,14 +29,18 @@ QSet<QString> g_told;
 
 // The line the usage log gets for a setting that did not read; the value is cut so that a damaged file cannot
 // flood the log.
-void logUnreadable(const QString& section, const QString& key, QString text, const QString& used) {
+// `asDefault` false: the value used is the nearest the program takes, not the default.
+void logUnreadable(const QString& section, const QString& key, QString text, const QString& used,
+                   bool asDefault = true) {
     const QString name = section + u'\\' + key;
     if (g_told.contains(name + u'\n' + text)) return;
     g_told.insert(name + u'\n' + text);
     if (text.size() > 40) text = text.left(40) + QStringLiteral("…");
     text.replace(u'\n', u' ');
-    WriteLog(QStringLiteral("Параметр ") + name + QStringLiteral(" не прочитан (\"") + text +
-             QStringLiteral("\"), взято значение по умолчанию ") + used);
+    WriteLog(
+        QStringLiteral("Параметр ") + name + QStringLiteral(" не прочитан (\"") + text +
+        (asDefault ? QStringLiteral("\"), взято значение по умолчанию ") : QStringLiteral("\"), взято значение ")) +
+        used);
 }
 
 // A setting's text under the program's name, or under `app`'s when one is named.
@@ -155,14 +159,23 @@ SettingsRowLimits ReadSettingsRowLimits() {
     const auto byte = [](const char* column, int defaultValue) {
         return SettingsRowNumber(column, defaultValue, 0, 255);
     };
+    // A byte the program takes only within [lowest, highest]: one outside is brought to the nearest it takes, and
+    // the usage log says so as of a damaged value.
+    const auto bounded = [&byte](const char* column, int defaultValue, int lowest, int highest) {
+        const int read = byte(column, defaultValue);
+        const int used = std::clamp(read, lowest, highest);
+        if (used != read)
+            logUnreadable(kRow, QString::fromLatin1(column), rowText(column, nullptr), QString::number(used), false);
+        return used;
+    };
     l.days = StudyDaysPerWeek();
-    const int kn = byte("KN", l.weeks);
-    l.weeks = kn >= 1 && kn <= 4 ? kn : 2;
-    l.lessons = std::clamp(byte("URMAX", l.lessons), 4, 20);
+    // 1 to 4 weeks: the cycles the settings offer.
+    l.weeks = SettingsRowNumber("KN", l.weeks, 1, 4);
+    l.lessons = bounded("URMAX", l.lessons, 4, 20);
     l.autoTo = byte("MAXAV", l.autoTo);
     l.autoFrom = byte("MINAV", l.autoFrom);
     l.lessonZero = SettingsRowFlag("URNUL", l.lessonZero);
-    l.subgroups = std::max(byte("MAXPGG", l.subgroups), 2);
+    l.subgroups = bounded("MAXPGG", l.subgroups, 2, 255);
     const int mnj = byte("MNJ", l.lessonLength);
     l.lessonLength = mnj > 0 ? mnj : 2;
     return l;
@@ -170,8 +183,7 @@ SettingsRowLimits ReadSettingsRowLimits() {
 
 int StudyDaysPerWeek(const dao::Recordset* row) {
     // 5, 6 and 7 are the week lengths the settings offer and store; a seven-day week stays seven days.
-    const int dn = SettingsRowNumber("DN", 6, 0, 255, row);
-    return dn >= 5 && dn <= 7 ? dn : 6;
+    return SettingsRowNumber("DN", 6, 5, 7, row);
 }
 
 void ForgetToldSettings() { g_told.clear(); }

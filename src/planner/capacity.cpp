@@ -7,6 +7,7 @@
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/lookups.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "planner/builder.h"
 #include "planner/steps.h"
@@ -188,7 +189,7 @@ bool raiseShortCaps(WorkData& d, int L) {
 // The per-day caps, from the settings; then the fit loop: a cap rises until the item's lessons fit on the days
 // that can take them.
 void fitDayCaps(WorkData& d, const Geometry& geo) {
-    const int urpr = static_cast<int>(vb::RoundHalfEven(vb::Val0(rsRasp->value(QStringLiteral("URPR_DAY")))));
+    const int urpr = SettingsRowNumber("URPR_DAY", 0, 0, 255);
     for (int i = 1; i <= d.ItemCount; ++i) d.ItemDay(i, 0) = DayCap(d.ItemDay(i, 0), geo.DayLessons, urpr);
     for (bool raised = true; raised;) {
         countItemDays(d, geo);

@@ -22,6 +22,7 @@
 #include "data/lists.h"
 #include "data/lookups.h"
 #include "data/openers.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "data/workingdate.h"
 #include "planner/builder.h"
@@ -44,8 +45,9 @@ constexpr int kWidth = 411, kHeight = 521;
 
 // A setting of the settings row, read afresh so that a change made in the settings dialog counts at once.
 bool raspFlag(const char* field) {
-    return vb::Val0(GetFieldValue(QStringLiteral("SELECT %1 FROM RASP;").arg(QString::fromLatin1(field)),
-                                  QString::fromLatin1(field))) != 0;
+    const std::unique_ptr<dao::Recordset> row =
+        DB->OpenRecordset(QStringLiteral("SELECT * FROM RASP;"), dao::dbOpenSnapshot);
+    return !row->Eof() && SettingsRowFlag(field, false, row.get());
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "data/globals.h"
 #include "data/lists.h"
 #include "data/lookups.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "planner/builder.h"
 #include "platform/compat/dayserial.h"
@@ -267,7 +268,7 @@ bool Builder::numberEntities() {
 }
 
 bool Builder::countRows() {
-    d_.MaxPgg = subgroupLimit_ >= 0 ? subgroupLimit_ : static_cast<int>(num(rsRasp->value(QStringLiteral("MaxPgg"))));
+    d_.MaxPgg = subgroupLimit_ >= 0 ? subgroupLimit_ : SettingsRowNumber("MaxPgg", 2, 0, 255);
     const int m = d_.MaxPgg + 1;
     d_.ItemCount = static_cast<int>(
         std::count_if(termRows_.begin(), termRows_.end(), [m](const TermRow& r) { return r.item && r.subgroup < m; }));

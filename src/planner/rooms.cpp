@@ -5,6 +5,7 @@
 
 #include "data/globals.h"
 #include "data/lists.h"
+#include "data/settingvalues.h"
 #include "data/utils.h"
 #include "planner/builder.h"
 #include "planner/steps.h"
@@ -96,7 +97,7 @@ void Builder::Classrooms() {
             }
         }
     };
-    if (vb::Val0(rsRasp->value(QStringLiteral("AUD_GR"))) != 0) {
+    if (SettingsRowFlag("AUD_GR", false)) {
         groupPass();
         teacherPass();
     } else {

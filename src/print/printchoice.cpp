@@ -10,7 +10,13 @@ namespace {
 const QString kUser = QStringLiteral("User");
 }  // namespace
 
-double StoredNumber(const QString& text) { return vb::Val(QStringLiteral("0") + text); }
+// The days box as its arrows hold it: a whole number, or none (0) for anything else; the dialog refuses such a box
+// before it prints.
+double StoredNumber(const QString& text) {
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
 
 PrintDialogSettings ReadPrintDialogSettings(bool mainMode) {
     // A damaged choice is the dialog's own default (and a line of the usage log), never another choice.

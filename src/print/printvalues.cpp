@@ -3,21 +3,16 @@
 #include "printvalues.h"
 
 #include "data/globals.h"
+#include "data/settingvalues.h"
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 
 QVariant RaspValue(const char* field) { return rsRasp ? rsRasp->value(QString::fromLatin1(field)) : QVariant(); }
 
-bool RaspFlag(const char* field) {
-    try {
-        const QVariant v = RaspValue(field);
-        return !v.isNull() && vb::CBool(v);
-    } catch (...) {
-        // A stored value that does not read as a truth value counts as not set.
-        return false;
-    }
-}
+// Through the settings row's one reader: a value that reads as no truth value is not set, with a line of the usage
+// log.
+bool RaspFlag(const char* field) { return rsRasp && SettingsRowFlag(field, false); }
 
 qint32 LeadingNumber(const QVariant& v) { return qint32(vb::Val(QStringLiteral("0") + v.toString())); }
 

@@ -19,6 +19,7 @@
 #include "data/lists.h"
 #include "data/lookups.h"
 #include "data/reportlist.h"
+#include "data/settingvalues.h"
 #include "data/textlimit.h"
 #include "data/utils.h"
 #include "data/workingdate.h"
@@ -561,7 +562,7 @@ bool frmSD1::workloadRules() {
     }
     if (SprID == 0) {
         SkipOnError([&] { Text1[6]->setText(QStringLiteral("0")); });
-        SkipOnError([&] { Ch1[7]->setChecked(vb::Val0(rsRasp->value(QStringLiteral("NO_CALC"))) != 0); });
+        SkipOnError([&] { Ch1[7]->setChecked(SettingsRowFlag("NO_CALC", false)); });
         const auto periodDates = [&] {
             SkipOnError([&] {
                 DT1[9]->setDateTime(variantDateTime(rsRasp->value(QStringLiteral("DATNT"))));

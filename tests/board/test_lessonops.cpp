@@ -2,11 +2,15 @@
 // classroom choice, the journalled write with its recounts, Undo, and a failure that leaves everything as it was.
 #include "board/bans.h"
 #include "board/lessonops.h"
+#include "board/lessonsupport.h"
 #include "board/removal.h"
+#include "data/settingvalues.h"
 #include "data/workingdate.h"
 #include "diskfull.h"
 #include "lessonops_fixture.h"
 #include "override.h"
+#include "rawsettingsrow.h"
+#include "testutil.h"
 
 namespace {
 
@@ -1733,3 +1737,23 @@ TEST_F(LessonOps, RestoringOnASubgroupLinePutsBackThatSubgroupsLessonOnly) {
 }
 
 }  // namespace
+
+// The board's settings read through the settings row's one reader: a lock stored as no truth value is not set, and
+// the usage log says so once, whichever way it is damaged.
+TEST_F(LessonOps, ADamagedLockIsReadAsNotSetWithALineOfTheUsageLog) {
+    for (const char* stored : {"'abc'", "'inf'", "'nan'"}) {
+        SCOPED_TRACE(stored);
+        ForgetToldSettings();
+        QFile::remove(dir_.file("logger"));
+        testutil::StoreRawInSettingsRow("LockOR", stored);
+        EXPECT_FALSE(board::ops::RaspFlag("LockOR"));
+        EXPECT_FALSE(board::ops::RaspFlag("LockOR"));
+        const QString log = QString::fromUtf8(testutil::readFile(dir_.file("logger")));
+        EXPECT_EQ(log.count(QStringLiteral("Параметр RASP\\LockOR не прочитан (\"") +
+                            QString::fromLatin1(QByteArray(stored).mid(1).chopped(1)) +
+                            QStringLiteral("\"), взято значение по умолчанию False")),
+                  1)
+            << log.toStdString();
+    }
+    testutil::StoreRawInSettingsRow("LockOR", "0");
+}

@@ -80,6 +80,37 @@ TEST_F(SettingsRow, EachLimitStoredDamagedIsTheDefaultOfANewFileAndLoggedOnce) {
         }
 }
 
+// A limit stored within a byte but outside what the program takes (a week of three days, nine weeks, fifty lessons a
+// day, one subgroup) is brought to what it takes with a line of the usage log, never in silence.
+TEST_F(SettingsRow, ALimitOutsideWhatTheProgramTakesIsLogged) {
+    const struct {
+        const char* column;
+        const char* stored;
+        std::function<int()> used;
+        int expected;
+        const char* told;  // the end of the log line
+    } cases[] = {
+        {"DN", "3", [] { return KolDn; }, 6, "взято значение по умолчанию 6"},
+        {"KN", "9", [] { return KolNed; }, 2, "взято значение по умолчанию 2"},
+        {"URMAX", "50", [] { return KolUr; }, 20, "взято значение 20"},
+        {"URMAX", "2", [] { return KolUr; }, 4, "взято значение 4"},
+        {"MAXPGG", "1", [] { return KolPgr; }, 2, "взято значение 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + "=" + c.stored);
+        ForgetToldSettings();
+        QFile::remove(dir_.file("logger"));
+        storeRaw(c.column, c.stored);
+        LoadWorkingState();
+        EXPECT_EQ(c.used(), c.expected);
+        const QString line = QStringLiteral("Параметр RASP\\") + QString::fromLatin1(c.column) +
+                             QStringLiteral(" не прочитан (\"") + QString::fromLatin1(c.stored) +
+                             QStringLiteral("\"), ") + QString::fromUtf8(c.told);
+        EXPECT_EQ(log().count(line), 1) << log().toStdString();
+        storeRaw(c.column, "NULL");
+    }
+}
+
 // The totals count the elapsed days of a five-day week one less than of a six-day one; a week length stored damaged
 // counts as the six days the working state takes, with the log line, not as the figure it begins with.
 TEST_F(SettingsRow, TheTotalsCountADamagedWeekLengthAsSixDays) {
