@@ -100,10 +100,10 @@ frmOptions::frmOptions(QWidget* parent) : QDialog(parent) {
     buildInstitutionPage();
     buildNetworkPage();
     // The number and date boxes carry their members' names, so that they can be told apart from outside the window.
-    const std::pair<QWidget*, const char*> named[] = {
-        {DT0, "DT0"},     {DT1[0], "DT1_0"}, {DT1[1], "DT1_1"}, {Text12, "Text12"},     {Text1, "Text1"},
-        {Text11, "Text11"}, {Text2, "Text2"},   {Text3, "Text3"},   {Text4, "Text4"}, {Text7, "Text7"},
-        {mailPort, "mailPort"}};
+    const std::pair<QWidget*, const char*> named[] = {{DT0, "DT0"},       {DT1[0], "DT1_0"},      {DT1[1], "DT1_1"},
+                                                      {Text12, "Text12"}, {Text1, "Text1"},       {Text11, "Text11"},
+                                                      {Text2, "Text2"},   {Text3, "Text3"},       {Text4, "Text4"},
+                                                      {Text7, "Text7"},   {mailPort, "mailPort"}, {timeout, "timeout"}};
     for (const auto& [w, name] : named) w->setObjectName(QLatin1String(name));
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -291,7 +291,7 @@ void frmOptions::buildNetworkPage() {
     lf->addRow(QStringLiteral("Логин"), login = new QLineEdit(f));
     lf->addRow(QStringLiteral("Пароль"), pass = new QLineEdit(f));
     pass->setEchoMode(QLineEdit::Password);
-    lf->addRow(QStringLiteral("Время ожидания, сек."), timeout = new QLineEdit(QStringLiteral("150"), f));
+    lf->addRow(QStringLiteral("Время ожидания, сек."), timeout = numberField(f, 1, 3600, 150));
     timeout->setToolTip(QStringLiteral("Время ожидания ответа службы обновления, сек."));
 
     auto* fm = frame(QStringLiteral("Письмо в техническую поддержку"), picOptions[4], lay);
@@ -497,9 +497,7 @@ void frmOptions::Form_Load() {
         passShown_ = pass->text();
     });
     SkipOnError([&] { puttserv->setText(UpdateNewsUrl()); });
-    SkipOnError([&] {
-        timeout->setText(settings::GetSetting(kSettings, QStringLiteral("МПТаймаутСайт"), QStringLiteral("150")));
-    });
+    SkipOnError([&] { timeout->setValue(IntSetting(kSettings, QStringLiteral("МПТаймаутСайт"), 150, 1, 3600)); });
     SkipOnError([&] {
         const SupportMailSettings m = LoadSupportMailSettings();
         mailServer->setText(m.server);

@@ -74,7 +74,7 @@ public:
     QLineEdit* login;
     QLineEdit* pass;
     QLineEdit* puttserv;
-    QLineEdit* timeout;
+    QSpinBox* timeout;  // «Время ожидания, сек.»: the update service's answer, 1 to 3600 seconds
     // The support letter's outgoing mail and the remote-access instructions page.
     QLineEdit* mailServer;
     QSpinBox* mailPort;

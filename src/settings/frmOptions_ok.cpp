@@ -178,7 +178,8 @@ void frmOptions::saveNetworkPage() {
         else
             settings::SaveSetting(kSettings, QStringLiteral("МППароль"), stored);
     });
-    SkipOnError([&] { settings::SaveSetting(kSettings, QStringLiteral("МПТаймаутСайт"), timeout->text()); });
+    SkipOnError(
+        [&] { settings::SaveSetting(kSettings, QStringLiteral("МПТаймаутСайт"), QString::number(timeout->value())); });
     SkipOnError([&] {
         SupportMailSettings m;
         m.server = mailServer->text();

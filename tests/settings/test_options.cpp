@@ -20,12 +20,14 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 
 #include "../current/calc_fixture.h"
 #include "data/journal.h"
 #include "data/lookups.h"
 #include "data/settingvalues.h"
+#include "numberfields.h"
 #include "override.h"
 #include "platform/crypt/crypt.h"
 #include "platform/crypt/cryptolibrary.h"
@@ -33,11 +35,11 @@
 #include "platform/settings/settingswrites.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
+#include "rawsettingsrow.h"
 #include "settings/frmOptions.h"
 #include "shell/childwindow.h"
 #include "shell/frmMain.h"
 #include "shell/supportcontact.h"
-#include "rawsettingsrow.h"
 
 namespace {
 const QString kM3 =
@@ -249,7 +251,7 @@ TEST_F(OptionsDb, LoadingReadsThePreferences) {
     EXPECT_TRUE(dlg.Option4[1]->isChecked());
     EXPECT_FALSE(dlg.Ch1[3]->isChecked());
     EXPECT_EQ(dlg.pass->text(), "");
-    EXPECT_EQ(dlg.timeout->text(), "150");
+    EXPECT_EQ(dlg.timeout->value(), 150);
     EXPECT_EQ(dlg.tbsOptions->currentIndex(), 0);
     EXPECT_EQ(dlg.Check12->text(), "Конвертировать план занятий в 2 нед. при импорте");
 
@@ -951,4 +953,39 @@ TEST_F(OptionsDb, AShapingChangeGivesTheKeyboardBackToTheWindowThatOpenedTheDial
     ok([](frmOptions& d) { d.Text1->setValue(d.Text1->value() == 10 ? 11 : 10); });
     EXPECT_TRUE(QTest::qWaitFor([&] { return caller.hasFocus(); }, 10000));
     EXPECT_EQ(QApplication::activeWindow(), &caller);
+}
+
+// A keystroke a number box refuses is seen, not only heard: "13" typed into the sections across a day sheet (1 to
+// 12), "70000" into the mail port and a word into the waiting time leave the number the box could take, and a note
+// beside the box says what it takes.
+TEST_F(OptionsDb, AKeystrokeANumberBoxRefusesIsToldBesideTheBox) {
+    frmOptions dlg;
+    dlg.Form_Load();
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    const struct {
+        const char* name;
+        QSpinBox* box;
+        const char* typed;
+        QString shown;
+        QString note;
+    } cases[] = {
+        {"sections across a day sheet", dlg.Text7, "13", "1", "Введите целое число от 1 до 12."},
+        {"mail port", dlg.mailPort, "70000", "7000", "Введите целое число от 1 до 65535."},
+        {"waiting time", dlg.timeout, "5x", "5", "Введите целое число от 1 до 3600."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The box's page in front: the others' boxes take no keyboard.
+        for (int page = 0; page < dlg.tbsOptions->count() && !(c.box->isVisible() && c.box->isEnabled()); ++page) {
+            dlg.tbsOptions->setCurrentIndex(page);
+            dlg.tbsOptions_Click();
+        }
+        ASSERT_TRUE(c.box->isVisible() && c.box->isEnabled());
+        QToolTip::hideText();
+        progtest::typeNumber(c.box, QString::fromLatin1(c.typed), Qt::Key_unknown);
+        EXPECT_EQ(c.box->text(), c.shown);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) << "the refusal was only heard";
+        EXPECT_EQ(QToolTip::text(), c.note);
+    }
 }

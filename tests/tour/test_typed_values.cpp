@@ -17,6 +17,7 @@
 #include "data/globals.h"
 #include "numberfields.h"
 #include "platform/db/db.h"
+#include "platform/settings/settings.h"
 #include "shell/supportcontact.h"
 #include "wholeprogram.h"
 
@@ -68,7 +69,11 @@ const QList<Window>& windows() {
           {"Text3", [] { return raspNumber("MaxAv"); }, -1},
           {"Text4", [] { return raspNumber("MaxPgg"); }},
           {"Text7", [] { return raspNumber("RD_SC"); }},
-          {"mailPort", [] { return QString::number(LoadSupportMailSettings().port); }}}},
+          {"mailPort", [] { return QString::number(LoadSupportMailSettings().port); }},
+          {"timeout",
+           [] {
+               return settings::GetSetting(QStringLiteral("Settings"), QStringLiteral("МПТаймаутСайт"), QString());
+           }}}},
         {"mnuOperAkt",
          "OK",
          {{"Text11", startWeekOfProjectInUse},

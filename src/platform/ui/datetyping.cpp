@@ -2,16 +2,19 @@
 // that every date field and number box of the program gets at start.
 #include "datetyping.h"
 
-#include <QApplication>
-#include <algorithm>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QDateTimeEdit>
+#include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QSpinBox>
+#include <QToolTip>
 #include <QValidator>
+#include <algorithm>
 
 namespace ui {
 
@@ -60,6 +63,48 @@ bool allDigits(const QString& t) {
     return true;
 }
 
+// What a number box takes, for the note that tells a refused keystroke.
+QString rangeOf(const QAbstractSpinBox* spin) {
+    if (const auto* s = qobject_cast<const QSpinBox*>(spin))
+        return QStringLiteral("Введите целое число от %1 до %2.").arg(s->minimum()).arg(s->maximum());
+    if (const auto* d = qobject_cast<const QDoubleSpinBox*>(spin))
+        return QStringLiteral("Введите число от %1 до %2.")
+            .arg(d->locale().toString(d->minimum()), d->locale().toString(d->maximum()));
+    return QStringLiteral("Недопустимое значение.");
+}
+
+// A printable keystroke a box refuses: a number box's, when the text it would make is no number of the box's range
+// (swallowed here, as the box would swallow it, with the note); a text box's, when the box is full (the box refuses
+// it itself; the note says why).
+bool refusedKeystroke(QObject* watched, QKeyEvent* e) {
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString typed = e->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint()) return false;
+    auto* spin = qobject_cast<QAbstractSpinBox*>(watched);
+    auto* line = qobject_cast<QLineEdit*>(watched);
+    if (!spin && line) spin = qobject_cast<QAbstractSpinBox*>(line->parent());
+    if (spin) {
+        if (qobject_cast<QDateTimeEdit*>(spin) || spin->isReadOnly() || !spin->isEnabled()) return false;
+        line = spin->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!line) return false;
+        QString text = line->text();
+        int at = line->cursorPosition();
+        if (line->hasSelectedText()) {
+            at = line->selectionStart();
+            text.remove(at, line->selectedText().size());
+        }
+        text.insert(at, typed);
+        at += int(typed.size());
+        if (spin->validate(text, at) != QValidator::Invalid) return false;
+        TellRefused(spin, rangeOf(spin));
+        return true;
+    }
+    if (line && !line->isReadOnly() && line->isEnabled() && line->maxLength() < 32767 && !line->hasSelectedText() &&
+        line->text().size() >= line->maxLength())
+        TellRefused(line, QStringLiteral("Поле вмещает не более %1 знаков.").arg(line->maxLength()));
+    return false;
+}
+
 class DateTyping : public QObject {
 public:
     using QObject::QObject;
@@ -67,6 +112,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
+        if (type == QEvent::KeyPress && refusedKeystroke(watched, static_cast<QKeyEvent*>(event))) return true;
         if (type == QEvent::MouseButtonPress) {
             clickElsewhere(watched);
             return false;
@@ -97,7 +143,7 @@ private:
         auto* spin = focus ? qobject_cast<QAbstractSpinBox*>(focus) : nullptr;
         if (!spin && focus) spin = qobject_cast<QAbstractSpinBox*>(focus->parentWidget());
         if (!spin || qobject_cast<QDateTimeEdit*>(spin) || spin == w || spin->isAncestorOf(w)) return;
-        if (!numberShown(spin)) QApplication::beep();
+        if (!numberShown(spin)) TellRefused(spin, rangeOf(spin));
         spin->interpretText();
     }
 
@@ -108,7 +154,7 @@ private:
         auto* spin = qobject_cast<QAbstractSpinBox*>(watched);
         if (spin && spin->focusProxy()) return;
         if (!spin && qobject_cast<QLineEdit*>(watched)) spin = qobject_cast<QAbstractSpinBox*>(watched->parent());
-        if (spin && !qobject_cast<QDateTimeEdit*>(spin) && !numberShown(spin)) QApplication::beep();
+        if (spin && !qobject_cast<QDateTimeEdit*>(spin) && !numberShown(spin)) TellRefused(spin, rangeOf(spin));
     }
 
     // Whether the box's text is a number its range takes.
@@ -223,7 +269,9 @@ private:
                        ? TypedDate(typed, edit->date(), edit->minimumDate(), edit->maximumDate())
                        : SectionDate(typed, section, edit->date(), edit->minimumDate(), edit->maximumDate());
         const bool fits = within(date, edit->minimumDate(), edit->maximumDate());
-        if (take && !typed.isEmpty() && !fits) QApplication::beep();
+        if (take && !typed.isEmpty() && !fits)
+            TellRefused(edit,
+                        QStringLiteral("«") + typed + QStringLiteral("» не является датой, которую принимает поле."));
         if (fits) edit->setDate(date);
         // The field's text again, whether the date changed or not.
         if (QLineEdit* line = editorOf(edit)) {
@@ -297,6 +345,12 @@ QDate SectionDate(const QString& text, QDateTimeEdit::Section section, QDate sho
         default: return TypedDate(t, shown, min, max);
     }
     return within(d, min, max) ? d : QDate();
+}
+
+void TellRefused(QWidget* box, const QString& why) {
+    QApplication::beep();
+    if (!box || !box->isVisible()) return;
+    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), why, box, QRect(), 4000);
 }
 
 void InstallDateTyping() {

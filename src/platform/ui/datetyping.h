@@ -17,8 +17,14 @@
 
 namespace ui {
 
-// From now on every date field of the application takes typed dates as above.
+// From now on every date field of the application takes typed dates as above; and a keystroke a number box refuses
+// (one that would make no number of its range: "13" in a box of 1 to 12), or one a text box has no room for, is
+// told by a note beside the box as well as by the bell, so that the number left in the box is not taken for the one
+// typed.
 void InstallDateTyping();
+
+// Tells that a box refused what was typed into it: the bell, and a short note beside the box saying why.
+void TellRefused(QWidget* box, const QString& why);
 
 // The date a text typed over a field's whole text makes, in a field that shows `shown` now and takes dates from
 // `min` to `max` (null: no bound): "7" the 7th of its month, "7.9" the 7th of September of its year, "7.9.20",
