@@ -20,7 +20,6 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTest>
-#include <QToolTip>
 #include <QUrl>
 
 #include "../current/calc_fixture.h"
@@ -42,6 +41,18 @@
 #include "shell/supportcontact.h"
 
 namespace {
+
+// The note a box shows beside itself when it refuses what was typed; empty when none is shown.
+QString refusalNote() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("refusalNote") && w->isVisible())
+            if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    return {};
+}
+void hideRefusalNote() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("refusalNote")) w->hide();
+}
 const QString kM3 =
     "Вы уменьшаете период основного расписания, но в неделе, которая будет скрыта имеются назначенные занятия, "
     "поэтому изменить период основного расписания невозможно. Сначала отмените занятия или удалите основное "
@@ -982,10 +993,51 @@ TEST_F(OptionsDb, AKeystrokeANumberBoxRefusesIsToldBesideTheBox) {
             dlg.tbsOptions_Click();
         }
         ASSERT_TRUE(c.box->isVisible() && c.box->isEnabled());
-        QToolTip::hideText();
+        hideRefusalNote();
         progtest::typeNumber(c.box, QString::fromLatin1(c.typed), Qt::Key_unknown);
         EXPECT_EQ(c.box->text(), c.shown);
-        EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000)) << "the refusal was only heard";
-        EXPECT_EQ(QToolTip::text(), c.note);
+        EXPECT_EQ(refusalNote(), c.note) << "the refusal was only heard";
     }
+}
+
+// A text box that is full and a date box given a text that makes no date say so beside the box, not only by the
+// bell: the director's name typed past its column's length, "1812" typed over the working date.
+TEST_F(OptionsDb, AFullTextBoxAndADateBoxGivenNoDateSayWhyBesideTheBox) {
+    frmOptions dlg;
+    dlg.Form_Load();
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    QLineEdit* name = dlg.Text5[1];
+    for (int page = 0; page < dlg.tbsOptions->count() && !(name->isVisible() && name->isEnabled()); ++page) {
+        dlg.tbsOptions->setCurrentIndex(page);
+        dlg.tbsOptions_Click();
+    }
+    ASSERT_TRUE(name->isVisible() && name->isEnabled());
+    const int room = name->maxLength();
+    ASSERT_LT(room, 1000);
+    hideRefusalNote();
+    QTest::mouseClick(name, Qt::LeftButton);
+    name->clear();
+    for (int i = 0; i <= room; ++i)
+        QTest::sendKeyEvent(QTest::Click, name, Qt::Key(u'Ж'), QStringLiteral("ж"), Qt::NoModifier);
+    EXPECT_EQ(name->text().size(), room);
+    EXPECT_EQ(refusalNote(), QStringLiteral("Поле вмещает не более %1 знаков.").arg(room))
+        << "the full box was only heard";
+
+    QDateEdit* date = dlg.DT0;
+    for (int page = 0; page < dlg.tbsOptions->count() && !(date->isVisible() && date->isEnabled()); ++page) {
+        dlg.tbsOptions->setCurrentIndex(page);
+        dlg.tbsOptions_Click();
+    }
+    ASSERT_TRUE(date->isVisible() && date->isEnabled());
+    const QDate before = date->date();
+    hideRefusalNote();
+    QLineEdit* text = date->findChild<QLineEdit*>();
+    QTest::mouseClick(text, Qt::LeftButton);
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(text, "1812");
+    QTest::keyClick(text, Qt::Key_Tab);
+    EXPECT_EQ(date->date(), before);
+    EXPECT_EQ(refusalNote(), QStringLiteral("«1812» не является датой, которую принимает поле."))
+        << "the refused date was not told";
 }

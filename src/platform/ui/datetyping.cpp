@@ -7,12 +7,13 @@
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QToolTip>
+#include <QTimer>
 #include <QValidator>
 #include <algorithm>
 
@@ -350,7 +351,31 @@ QDate SectionDate(const QString& text, QDateTimeEdit::Section section, QDate sho
 void TellRefused(QWidget* box, const QString& why) {
     QApplication::beep();
     if (!box || !box->isVisible()) return;
-    QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), why, box, QRect(), 4000);
+    // A window of its own under the box, like a tool tip, but one that a move of the keyboard (the Tab that left the
+    // box) does not take away at once: it stays its few seconds, or until the next refusal.
+    static QPointer<QLabel> note;
+    static QPointer<QTimer> gone;
+    if (!note) {
+        note = new QLabel;
+        note->setObjectName(QStringLiteral("refusalNote"));
+        note->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        note->setAttribute(Qt::WA_ShowWithoutActivating);
+        note->setForegroundRole(QPalette::ToolTipText);
+        note->setBackgroundRole(QPalette::ToolTipBase);
+        note->setAutoFillBackground(true);
+        note->setMargin(4);
+        note->setFrameStyle(QFrame::Box | QFrame::Plain);
+        gone = new QTimer(note);
+        gone->setSingleShot(true);
+        QObject::connect(gone, &QTimer::timeout, note, &QWidget::hide);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, note, &QObject::deleteLater);
+    }
+    note->setText(why);
+    note->adjustSize();
+    note->move(box->mapToGlobal(QPoint(0, box->height() + 2)));
+    note->show();
+    note->raise();
+    gone->start(4000);
 }
 
 void InstallDateTyping() {
