@@ -133,7 +133,9 @@ inline void copyTree(const QString& from, const QString& to) {
 // A top-level window that shows, other than the main window, which was not there before.
 inline QWidget* newTopLevel(const QList<QWidget*>& before, QWidget* main) {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (!before.contains(w) && w != main && w->isVisible() && !w->inherits("QMenu") && w->isWindow()) return w;
+        if (!before.contains(w) && w != main && w->isVisible() && !w->inherits("QMenu") && w->isWindow() &&
+            w->windowType() != Qt::ToolTip)
+            return w;
     return nullptr;
 }
 

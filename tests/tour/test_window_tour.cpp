@@ -318,7 +318,7 @@ public:
         QList<QPointer<QWidget>> tops;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && !topBefore.contains(w) && !qobject_cast<QMenu*>(w) && w != main_ &&
-                !w->inherits("QTipLabel") && !w->inherits("frmSplash"))
+                w->windowType() != Qt::ToolTip && !w->inherits("frmSplash"))  // a tip or a refusal's note: no window
                 tops << w;
         if (promised)
             checkOpenedAWindow(!opened.isEmpty() || !tops.isEmpty() || windowsAsked_ + toolkitDialogs_ > askedBefore ||
