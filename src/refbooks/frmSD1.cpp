@@ -146,6 +146,7 @@ void frmSD1::Form_Load() {
     EdLoading = true;
     DialOK = false;
     EdModified = SprCopy || SprID == 0;
+    newRecord_ = SprID == 0 && !SprCopy;
     EdReadOnly = false;
     EdKind = TipSpr;
     // 2. The kind's table, key, word and naming field.

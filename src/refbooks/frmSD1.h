@@ -120,6 +120,9 @@ private:
 
     bool unloaded_ = false;
     bool inLostFocus_ = false;
+    bool touched_ = false;    // the user changed a field since the editor opened
+    bool newRecord_ = false;  // a new record, not a copy: changed for OK, but not for leaving it
+    bool changedByUser() const;
     // The number box and the text whose refusal was last said, so that OK does not say it a second time.
     std::pair<int, QString> refusedShown_{-1, QString()};
     QString lockKey_;

@@ -19,6 +19,7 @@
 #include "platform/ui/ui.h"
 
 void frmSD1::SetModified() {
+    touched_ = true;
     if (!(windowTitle() + u' ').contains(u'*') || !EdModified) {
         setWindowTitle(windowTitle() + QStringLiteral(" *"));
         EdModified = true;
@@ -208,8 +209,12 @@ void frmSD1::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+// A new record counts as changed so that OK stores it as it stands; leaving it without having put anything in it (a
+// paste refused for want of room is nothing put in) asks no question.
+bool frmSD1::changedByUser() const { return EdModified && (touched_ || !newRecord_); }
+
 void frmSD1::Cancel_Click() {
-    if (!EdModified) {
+    if (!changedByUser()) {
         unloadWindow();
         return;
     }
@@ -225,7 +230,7 @@ void frmSD1::Cancel_Click() {
 void frmSD1::reject() { Cancel_Click(); }
 
 void frmSD1::closeEvent(QCloseEvent* event) {
-    if (unloaded_ || !EdModified) {
+    if (unloaded_ || !changedByUser()) {
         unloaded_ = true;
         event->accept();
         QDialog::closeEvent(event);

@@ -1239,3 +1239,30 @@ TEST_F(Editor, CtrlEnterInAListStoresTheRow) {
 }
 
 }  // namespace
+
+// A paste the box has no room for, refused aloud, changes nothing of the row: Esc on the new record then asks no
+// «Сохранить изменения?», in a text box and in a number box alike.
+TEST_F(Editor, EscAfterOnlyARefusedPasteAsksNothing) {
+    const struct {
+        const char* name;
+        int kind;
+        int field;
+    } cases[] = {{"a department's name", 7, 0}, {"a classroom's capacity", 4, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto ed = edit(c.kind, 0);
+        ed->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ed.get()));
+        QLineEdit* box = ed->Text1[c.field];
+        ASSERT_LT(box->maxLength(), 1000);
+        QApplication::clipboard()->setText(QString(box->maxLength() + 5, u'7'));
+        QTest::mouseClick(box, Qt::LeftButton);
+        ui::Script s{ui::button(ui::vbOK)};
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(s.messages().size(), 1) << "the paste was not refused aloud";
+        EXPECT_TRUE(box->text().isEmpty());
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Escape);
+        EXPECT_EQ(s.messages().size(), 1) << s.messages().join('\n').toStdString();
+        EXPECT_TRUE(ed->unloaded());
+    }
+}
