@@ -126,3 +126,24 @@ TEST(DateAndFlagSettings, WhatIsWrittenReadsAndAnythingElseIsDamagedLoggedOnceAn
                                   QStringLiteral("…\"), взято значение по умолчанию 111")))
         << lines[0].toStdString();
 }
+
+// A setting stored blank (an empty value or spaces, as a hand-edited settings file leaves it) is the default without
+// a word, for every reader: it is no damaged value.
+TEST(BlankSetting, IsTheDefaultWithoutALineOfTheUsageLog) {
+    testutil::TempAppDir dir;
+    for (const char* blank : {"", "   "}) {
+        SCOPED_TRACE(std::string("\"") + blank + "\"");
+        ForgetToldSettings();
+        QFile::remove(dir.file("logger"));
+        settings::SaveSetting("User", "Blank", QString::fromLatin1(blank));
+        ASSERT_TRUE(settings::GetSetting("User", "Blank", QStringLiteral("нет")) != QLatin1String("нет"))
+            << "the blank value was not stored";
+        EXPECT_EQ(BoolSetting("User", "Blank", true), true);
+        EXPECT_EQ(IntSetting("User", "Blank", 7, 0, 10), 7);
+        EXPECT_EQ(BoxSetting("User", "Blank", 2), 2);
+        EXPECT_EQ(DateSetting("User", "Blank", QDate(2026, 9, 1)), QDate(2026, 9, 1));
+        EXPECT_EQ(FlagSetting("User", "Blank", "0101"), "0101");
+        EXPECT_FALSE(testutil::readFile(dir.file("logger")).contains("Blank"))
+            << testutil::readFile(dir.file("logger")).toStdString();
+    }
+}
