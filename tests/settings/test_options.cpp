@@ -53,6 +53,14 @@ void hideRefusalNote() {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("refusalNote")) w->hide();
 }
+// Brings the page of `box` in front, as a click on its tab does: the other pages' boxes take no keyboard.
+bool showPageOf(frmOptions& dlg, QWidget* box) {
+    for (int page = 0; page < dlg.tbsOptions->count() && !(box->isVisible() && box->isEnabled()); ++page) {
+        dlg.tbsOptions->setCurrentIndex(page);
+        dlg.tbsOptions_Click();
+    }
+    return box->isVisible() && box->isEnabled();
+}
 const QString kM3 =
     "Вы уменьшаете период основного расписания, но в неделе, которая будет скрыта имеются назначенные занятия, "
     "поэтому изменить период основного расписания невозможно. Сначала отмените занятия или удалите основное "
@@ -987,12 +995,7 @@ TEST_F(OptionsDb, AKeystrokeANumberBoxRefusesIsToldBesideTheBox) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // The box's page in front: the others' boxes take no keyboard.
-        for (int page = 0; page < dlg.tbsOptions->count() && !(c.box->isVisible() && c.box->isEnabled()); ++page) {
-            dlg.tbsOptions->setCurrentIndex(page);
-            dlg.tbsOptions_Click();
-        }
-        ASSERT_TRUE(c.box->isVisible() && c.box->isEnabled());
+        ASSERT_TRUE(showPageOf(dlg, c.box));
         hideRefusalNote();
         progtest::typeNumber(c.box, QString::fromLatin1(c.typed), Qt::Key_unknown);
         EXPECT_EQ(c.box->text(), c.shown);
@@ -1008,11 +1011,7 @@ TEST_F(OptionsDb, AFullTextBoxAndADateBoxGivenNoDateSayWhyBesideTheBox) {
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     QLineEdit* name = dlg.Text5[1];
-    for (int page = 0; page < dlg.tbsOptions->count() && !(name->isVisible() && name->isEnabled()); ++page) {
-        dlg.tbsOptions->setCurrentIndex(page);
-        dlg.tbsOptions_Click();
-    }
-    ASSERT_TRUE(name->isVisible() && name->isEnabled());
+    ASSERT_TRUE(showPageOf(dlg, name));
     const int room = name->maxLength();
     ASSERT_LT(room, 1000);
     hideRefusalNote();
@@ -1025,11 +1024,7 @@ TEST_F(OptionsDb, AFullTextBoxAndADateBoxGivenNoDateSayWhyBesideTheBox) {
         << "the full box was only heard";
 
     QDateEdit* date = dlg.DT0;
-    for (int page = 0; page < dlg.tbsOptions->count() && !(date->isVisible() && date->isEnabled()); ++page) {
-        dlg.tbsOptions->setCurrentIndex(page);
-        dlg.tbsOptions_Click();
-    }
-    ASSERT_TRUE(date->isVisible() && date->isEnabled());
+    ASSERT_TRUE(showPageOf(dlg, date));
     const QDate before = date->date();
     hideRefusalNote();
     QLineEdit* text = date->findChild<QLineEdit*>();
