@@ -500,3 +500,25 @@ TEST_F(JournalPrint, TheSubstitutionPrintComparesTheDatesLeftADateAtATime) {
     const Book b(docs("Журнал замен уроков.xlsx"));
     EXPECT_EQ(b.ws->lastUsedRow() - 5, total);
 }
+
+// A register longer than the piece its rows are read in (500): the table's closing rule comes under its last row
+// only, not under the last row of a piece, and every row is there.
+TEST_F(JournalPrint, ARegisterOfMoreThanOnePieceIsClosedUnderItsLastRowOnly) {
+    settings::SaveSetting("User", "Opt6", "1001" + QString(14, u'1'));
+    frmOsnNagr w;
+    QList<QStringList> rows;
+    for (int i = 1; i <= 1001; ++i) rows << row(QStringLiteral("r%1").arg(i), 20);
+    fill(w.list(), rows);
+    ui::Script s{chooserOk(), ui::button(ui::vbOK)};
+    w.bPrint_click();
+    ASSERT_EQ(s.messages().size(), 1) << s.messages().join('\n').toStdString();
+    const QStringList files = saved();
+    ASSERT_EQ(files.size(), 1);
+    const Book b(docs(files[0]));
+    const int first = 5, last = first + 1000;
+    EXPECT_EQ(b.text(last, 2), "r1001.4");
+    EXPECT_EQ(b.text(last + 1, 2), "");
+    b.expectFramed(first, 1, last, 16);
+    for (const int r : {first + 499, first + 999})
+        EXPECT_NE(b.weight(r, 3, xl::xlEdgeBottom), xl::xlMedium) << "a closing rule under row " << r;
+}
