@@ -183,6 +183,18 @@ inline void clickArrow(QWidget* arrows, bool up) {
 }
 
 // The number a box shows, and whether it shows one.
+// The note a box shows beside itself when it refuses what was typed (empty when none shows), and its hiding.
+inline QString refusalNote() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("refusalNote") && w->isVisible())
+            if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    return {};
+}
+inline void hideRefusalNote() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("refusalNote")) w->hide();
+}
+
 inline int shownNumber(QWidget* box, bool* ok) {
     if (auto* s = qobject_cast<QSpinBox*>(box)) {
         *ok = true;
@@ -250,7 +262,13 @@ inline QStringList numbersNotTaken(QWidget* w, QStringList* found = nullptr) {
             // A number past the spin box's range: either refused as it is typed or the box's own number kept; what the
             // box shows is the number it holds.
             if (spin && hi < 99999) {
+                hideRefusalNote();
                 typeNumber(b.box, QString::number(hi + 1), Qt::Key_Tab);
+                // Refused visibly, not by the bell alone.
+                if (refusalNote().isEmpty())
+                    out << QStringLiteral("the number box %1 refused %2 typed without a word beside it")
+                               .arg(name)
+                               .arg(hi + 1);
                 if (spin->value() < lo || spin->value() > hi || spin->text().trimmed() != QString::number(spin->value()))
                     out << QStringLiteral("the number box %1 took %2 typed as \"%3\" holding %4")
                                .arg(name)

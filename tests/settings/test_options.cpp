@@ -42,17 +42,8 @@
 
 namespace {
 
-// The note a box shows beside itself when it refuses what was typed; empty when none is shown.
-QString refusalNote() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("refusalNote") && w->isVisible())
-            if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
-    return {};
-}
-void hideRefusalNote() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("refusalNote")) w->hide();
-}
+using progtest::hideRefusalNote;
+using progtest::refusalNote;
 // Brings the page of `box` in front, as a click on its tab does: the other pages' boxes take no keyboard.
 bool showPageOf(frmOptions& dlg, QWidget* box) {
     for (int page = 0; page < dlg.tbsOptions->count() && !(box->isVisible() && box->isEnabled()); ++page) {
