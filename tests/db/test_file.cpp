@@ -983,3 +983,34 @@ TEST_F(DbTest, AFileMissingPartOfItsCatalogKeepsItsFieldsTypes) {
         }
     }
 }
+
+// At the engine's very limit (its longest name, less the room it keeps for the journal's name beside the file): the
+// longest path it takes opens, and one a byte longer is told as too long, never as a damaged file.
+TEST_F(DbTest, APathExactlyAtTheEnginesLimitIsToldAsTooLong) {
+    makeTypes();
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    ASSERT_NE(vfs, nullptr);
+    const int limit = vfs->mxPathname - 8;  // "-journal"
+    // Folders of ASCII names, so that a byte is a character; the file name fills the rest exactly.
+    QString folder = dir_.path();
+    while (QFile::encodeName(folder).size() < limit - 120) folder += u'/' + QString(60, QChar(u'd'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const int extra : {0, 1}) {
+        SCOPED_TRACE(extra);
+        const int room = limit + extra - int(QFile::encodeName(folder).size()) - 1 - 3;  // "/", ".db"
+        ASSERT_GT(room, 0);
+        const QString file = folder + u'/' + QString(room, QChar(u'f')) + QStringLiteral(".db");
+        ASSERT_EQ(QFile::encodeName(file).size(), limit + extra);
+        db->CopyTo(path(QStringLiteral("source.db")));
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(path(QStringLiteral("source.db")), file));
+        QFile::remove(path(QStringLiteral("source.db")));
+        try {
+            auto opened = dao::OpenDatabase(file, true);
+            EXPECT_EQ(extra, 0) << "a path past the limit opened";
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(extra, 1) << e.description().toStdString();
+            EXPECT_EQ(e.number(), 3044) << e.description().toStdString();
+        }
+    }
+}

@@ -240,12 +240,13 @@ Database::~Database() { Close(); }
 
 namespace {
 
-// The engine takes file names of a bounded length (512 bytes, and a Cyrillic letter is two of them): a file deep in
-// folders of long names is out of its reach though the system opens it. The user must hear that, not that the file
-// is damaged or its folder closed to writing.
+// The engine takes file names of a bounded length (512 bytes, and a Cyrillic letter is two of them), and it must
+// still name the journal beside the file within that bound: a file deep in folders of long names is out of its reach
+// though the system opens it. The user must hear that, not that the file is damaged or its folder closed to writing.
 bool beyondEnginesNames(const QString& path) {
     const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-    return vfs && QFile::encodeName(QFileInfo(path).absoluteFilePath()).size() >= vfs->mxPathname;
+    constexpr qsizetype kJournalEnding = sizeof("-journal") - 1;
+    return vfs && QFile::encodeName(QFileInfo(path).absoluteFilePath()).size() + kJournalEnding > vfs->mxPathname;
 }
 
 QString moveToShorterPath() {
