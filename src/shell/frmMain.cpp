@@ -893,6 +893,18 @@ void frmMain::mnuFileClose_Click() {
 
 // ---- Undo and Redo ----
 
+namespace {
+// A caption naming the action to undo or redo keeps its menu item's access letter: the letter `at` of `word`
+// ("Отменить", "Вернуть") where the caption holds that word; an ampersand of the action's own text shows as itself.
+QString withAccessLetter(const QString& caption, const QString& word, int at) {
+    QString out = caption;
+    out.replace(u'&', QStringLiteral("&&"));
+    const qsizetype found = out.indexOf(word, 0, Qt::CaseInsensitive);
+    if (found >= 0) out.insert(found + at, u'&');
+    return out;
+}
+}  // namespace
+
 void frmMain::applyUndoRedo(const UndoRedoState& state) {
     undoRedo_ = state;
     if (QAction* b = toolButton(QStringLiteral("Undo"))) {
@@ -905,11 +917,11 @@ void frmMain::applyUndoRedo(const UndoRedoState& state) {
     }
     if (QAction* m = menuItem(QStringLiteral("mnuEditUndo"))) {
         m->setEnabled(state.undoEnabled);
-        m->setText(state.undoCaption);
+        m->setText(withAccessLetter(state.undoCaption, QStringLiteral("Отменить"), 0));
     }
     if (QAction* m = menuItem(QStringLiteral("mnuEditRedo"))) {
         m->setEnabled(state.redoEnabled);
-        m->setText(state.redoCaption);
+        m->setText(withAccessLetter(state.redoCaption, QStringLiteral("Вернуть"), 6));
     }
     emit undoRedoChanged();
 }

@@ -168,8 +168,8 @@ TEST_F(EnablingTest, TheLoadHidesAndShowsItsItems) {
     EXPECT_FALSE(visible("mnuBrowser"));
     EXPECT_FALSE(enabled("mnuEditUndo"));
     EXPECT_FALSE(enabled("mnuEditRedo"));
-    EXPECT_EQ(main->menuItem("mnuEditUndo")->text(), QStringLiteral("Нельзя отменить"));
-    EXPECT_EQ(main->menuItem("mnuEditRedo")->text(), QStringLiteral("Нельзя вернуть"));
+    EXPECT_EQ(main->menuItem("mnuEditUndo")->text(), QStringLiteral("Нельзя &отменить"));
+    EXPECT_EQ(main->menuItem("mnuEditRedo")->text(), QStringLiteral("Нельзя вернут&ь"));
     EXPECT_EQ(main->menuItem("mnuEditUndo")->shortcut(), QKeySequence(QStringLiteral("Alt+Backspace")));
     EXPECT_EQ(main->menuItem("mnuEditRedo")->shortcut(), QKeySequence(Qt::Key_F4));
     EXPECT_TRUE(main->menuItem("mnuViewRas")->isChecked());
@@ -180,14 +180,15 @@ TEST_F(EnablingTest, UndoAndRedoFollowTheJournal) {
     SetUndoCommand(true, QStringLiteral("Отменить Назначение занятия"));
     SetRedoCommand(true, QStringLiteral("Вернуть Отмена занятия"));
     EXPECT_TRUE(enabled("mnuEditUndo"));
-    EXPECT_EQ(main->menuItem("mnuEditUndo")->text(), QStringLiteral("Отменить Назначение занятия"));
-    EXPECT_EQ(main->menuItem("mnuEditRedo")->text(), QStringLiteral("Вернуть Отмена занятия"));
+    // The menu items keep their access letters.
+    EXPECT_EQ(main->menuItem("mnuEditUndo")->text(), QStringLiteral("&Отменить Назначение занятия"));
+    EXPECT_EQ(main->menuItem("mnuEditRedo")->text(), QStringLiteral("Вернут&ь Отмена занятия"));
     EXPECT_EQ(main->toolButton("Undo")->toolTip(), QStringLiteral("Отменить Назначение занятия"));
     EXPECT_TRUE(main->toolButton("Redo")->isEnabled());
     ResetUndoRedo();
     EXPECT_FALSE(enabled("mnuEditUndo"));
     EXPECT_FALSE(main->toolButton("Undo")->isEnabled());
-    EXPECT_EQ(main->menuItem("mnuEditUndo")->text(), QStringLiteral("Нельзя отменить"));
+    EXPECT_EQ(main->menuItem("mnuEditUndo")->text(), QStringLiteral("Нельзя &отменить"));
 }
 
 TEST_F(EnablingTest, ABoardInFrontBringsItsMenusAndAReferenceBookItsOwn) {
@@ -368,3 +369,35 @@ TEST_F(EnablingTest, TheWindowListNumbersEveryWindowAndBringsTheOneChosenForward
 }
 
 }  // namespace
+
+// Правка's Undo and Redo keep their access letters once their captions name the action (and an ampersand of the
+// action's own name shows as itself): the letter typed in the open menu runs the command.
+TEST_F(EnablingTest, UndoAndRedoKeepTheirAccessLettersWhenTheyNameTheAction) {
+    QAction* undo = main->menuItem(QStringLiteral("mnuEditUndo"));
+    QAction* redo = main->menuItem(QStringLiteral("mnuEditRedo"));
+    ASSERT_TRUE(undo && redo);
+    SetUndoCommand(true, QStringLiteral("Отменить отменить занятие"));
+    SetRedoCommand(true, QStringLiteral("Вернуть замену A&B"));
+    EXPECT_EQ(undo->text(), QStringLiteral("&Отменить отменить занятие"));
+    EXPECT_EQ(redo->text(), QStringLiteral("Вернут&ь замену A&&B"));
+    const struct {
+        QAction* item;
+        QChar letter;
+        const char* runs;
+    } cases[] = {{undo, u'о', "UndoLast"}, {redo, u'ь', "RedoLast"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runs);
+        QMenu* menu = nullptr;
+        for (QObject* o : c.item->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o)) menu = m;
+        ASSERT_NE(menu, nullptr);
+        calls.clear();
+        menu->popup(main->mapToGlobal(QPoint(20, 20)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::sendKeyEvent(QTest::Click, menu, Qt::Key(c.letter.toUpper().unicode()), QString(c.letter),
+                            Qt::NoModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return calls.contains(QString::fromLatin1(c.runs)); }, 5000))
+            << calls.join(u'\n').toStdString();
+        menu->hide();
+    }
+}

@@ -285,14 +285,14 @@ TEST_F(DatabaseCheck, UndoAndRedoTakeTheComposedTimetableBackAfterTheCompactionA
         SCOPED_TRACE(a.name);
         a.run();
         QCoreApplication::processEvents();
-        EXPECT_EQ(p.main->menuItem(QStringLiteral("mnuEditUndo"))->text(),
+        EXPECT_EQ(plain(p.main->menuItem(QStringLiteral("mnuEditUndo"))->text()),
                   QStringLiteral("Отменить составление основного расписания"));
         EXPECT_TRUE(p.main->menuItem(QStringLiteral("mnuEditUndo"))->isEnabled());
         pressOnMain(p.main, Qt::Key_Backspace, Qt::AltModifier);
         EXPECT_EQ(StatusText(), QStringLiteral("Последнее действие отменено."));
         EXPECT_TRUE(lessonRowsWithoutKeys() == before) << "Undo did not bring the previous timetable back";
         // The composition's group starts with the removal of the timetable it replaces.
-        EXPECT_EQ(p.main->menuItem(QStringLiteral("mnuEditRedo"))->text(),
+        EXPECT_EQ(plain(p.main->menuItem(QStringLiteral("mnuEditRedo"))->text()),
                   QStringLiteral("Вернуть удаление основного расписани (вер.1)"));
         EXPECT_TRUE(p.main->menuItem(QStringLiteral("mnuEditRedo"))->isEnabled());
         pressOnMain(p.main, Qt::Key_F4);

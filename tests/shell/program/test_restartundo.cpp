@@ -81,8 +81,13 @@ void press(frmMain* main, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QCoreApplication::processEvents();
 }
 
-QString undoCaption(frmMain* main) { return main->findChild<QAction*>(QStringLiteral("mnuEditUndo"))->text(); }
-QString redoCaption(frmMain* main) { return main->findChild<QAction*>(QStringLiteral("mnuEditRedo"))->text(); }
+// The captions as the user reads them (the access letters' marks left out).
+QString undoCaption(frmMain* main) {
+    return progtest::plain(main->findChild<QAction*>(QStringLiteral("mnuEditUndo"))->text());
+}
+QString redoCaption(frmMain* main) {
+    return progtest::plain(main->findChild<QAction*>(QStringLiteral("mnuEditRedo"))->text());
+}
 
 // Ends the program as the user does, with Файл → Выход, and closes its file as the program's end does.
 void exitProgram(Program& p) {
