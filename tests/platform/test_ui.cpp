@@ -2,15 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
-#include <QScreen>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -516,6 +517,93 @@ TEST(MessageBoxFits, ALongTextIsCutInTheMiddleAndTheBoxStaysOnEveryScreen) {
         EXPECT_TRUE(shown.contains(u'…')) << shown.toStdString();
         EXPECT_TRUE(shown.startsWith(c.head)) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(c.tail)) << shown.toStdString();
+    }
+}
+
+// What a message box adds around its text, its frame and the window manager's title bar included, fits the room that
+// the text's measure leaves for it: a box whose text was cut to the screen's lines is no taller than the screen. Run
+// under a window manager (scripts/test-x.sh) the frame counts its title bar.
+TEST(MessageBoxFits, TheRoomLeftAroundTheTextCoversWhatTheBoxAdds) {
+    const QString text = QStringLiteral(
+        "Расписание группы ТР-11 на неделю изменено другим пользователем, пока было открыто это окно. Сохранить "
+        "ваши изменения поверх его изменений?");
+    QSize added;
+    ui::Script s{ui::dialog([&](QDialog* d) {
+        auto* box = qobject_cast<QMessageBox*>(d);
+        EXPECT_TRUE(box);
+        if (!box) return int(QDialog::Rejected);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
+        // Under a window manager the frame is known once the manager has framed the box.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return box->frameGeometry() != box->geometry(); }, 20000));
+        }
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        EXPECT_TRUE(label);
+        if (label) added = box->frameGeometry().size() - label->size();
+        box->done(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    })};
+    ui::MsgBox(text, ui::vbYesNoCancel + ui::vbQuestion);
+    ASSERT_TRUE(added.isValid()) << "the box was shown";
+    EXPECT_LE(added.height(), ui::MessageBoxRoom().height()) << "down";
+    EXPECT_LE(added.width(), ui::MessageBoxRoom().width()) << "across";
+}
+
+// A text cut to a screen's lines counts each line it takes, no more and no fewer: a paragraph of exactly as many lines
+// as there is room for stays whole, one more line is cut, and a word wider than a line takes the lines it wraps into.
+TEST(MessageBoxFits, ATextOfExactlyTheRoomStaysWholeAndOneLineMoreIsCut) {
+    const QFont font = QApplication::font();
+    const QFontMetrics fm(font);
+    constexpr int kLines = 6;
+    // The box's text is at most half the screen wide, less the room across: on a screen 1000 pixels wide,
+    // `line` pixels.
+    const int line = std::max(fm.averageCharWidth() * 20, 500 - ui::MessageBoxRoom().width());
+    const QRect area(0, 0, 1000, ui::MessageBoxRoom().height() + kLines * fm.lineSpacing());
+    // A word of at least `least` pixels across: two such words never share a line when `least` is over half a line.
+    const auto word = [&](int least) {
+        QString w;
+        while (fm.horizontalAdvance(w) <= least) w += u'ш';
+        return w;
+    };
+    const QString lineWord = word(line * 3 / 5);
+    const QString twoLineWord = word(line * 3 / 2);
+    ASSERT_LE(fm.horizontalAdvance(lineWord), line);
+    ASSERT_LE(fm.horizontalAdvance(twoLineWord), line * 2);
+    // A screen on which two half words and the blank between them fill a line to its last pixel.
+    const QString halfWord = word(line * 2 / 5);
+    const int full = 2 * fm.horizontalAdvance(halfWord) + fm.horizontalAdvance(u' ');
+    const QRect fullArea(0, 0, 2 * (full + ui::MessageBoxRoom().width()), area.height());
+    ASSERT_GE(full, fm.averageCharWidth() * 20);
+    const auto words = [&](const QString& first, int more) {
+        QStringList list{first};
+        for (int i = 0; i < more; ++i) list << lineWord;
+        return list.join(u' ');
+    };
+    const struct {
+        const char* name;
+        QString text;
+        bool whole;
+        QRect area = {};
+    } cases[] = {
+        {"a paragraph of exactly the room", words(lineWord, kLines - 1), true},
+        {"a paragraph one line longer", words(lineWord, kLines), false},
+        {"a wide word and lines up to the room", words(twoLineWord, kLines - 2), true},
+        {"a wide word and one line more", words(twoLineWord, kLines - 1), false},
+        {"paragraphs of exactly the room", QStringList(kLines, lineWord).join(u'\n'), true},
+        {"paragraphs of one line more", QStringList(kLines + 1, lineWord).join(u'\n'), false},
+        {"lines filled to the last pixel", QStringList(2 * kLines, halfWord).join(u' '), true, fullArea},
+        {"lines filled to the last pixel, and one word more", QStringList(2 * kLines + 1, halfWord).join(u' '), false,
+         fullArea},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = ui::FitText(c.text, font, c.area.isNull() ? area : c.area);
+        if (c.whole) {
+            EXPECT_EQ(shown, c.text);
+        } else {
+            EXPECT_NE(shown, c.text);
+            EXPECT_TRUE(shown.contains(u'…')) << shown.toStdString();
+        }
     }
 }
 

@@ -157,6 +157,23 @@ TEST(XlModel, AddressesAndErrors) {
     EXPECT_EQ(errorNumber([&] { ws->Cells(1, 1).setHidden(true); }), 1004);
 }
 
+// A block formatted across a row that already holds cells between its columns makes the new cells in one pass over
+// the row: each cell already there moves once, not once for every new cell put before it (a period print formats
+// hundreds of such blocks in rows thousands of cells long). The row keeps its values and gains every cell in order.
+TEST(XlModel, ABlockFilledIntoARowMovesTheRowsCellsOnce) {
+    Application app;
+    Worksheet* ws = app.Workbooks().Add()->ActiveSheet();
+    constexpr int kHeld = 300;
+    for (int i = 1; i <= kHeld; ++i) ws->Cells(1, 2 * i).setValue(QString::number(i));
+    const size_t before = detail::RowEntryMoves();
+    ws->Range(ws->Cells(1, 1), ws->Cells(1, 2 * kHeld + 1)).Borders(xlEdgeTop).setLineStyle(xlContinuous);
+    EXPECT_LE(detail::RowEntryMoves() - before, size_t(kHeld)) << "moves of the cells already in the row";
+    for (int i = 1; i <= kHeld; ++i) ASSERT_EQ(text(ws, 1, 2 * i), QString::number(i)) << "column " << 2 * i;
+    for (int c = 1; c <= 2 * kHeld + 1; ++c) {
+        ASSERT_EQ(ws->Cells(1, c).Borders(xlEdgeTop).LineStyle(), xlContinuous) << "column " << c;
+    }
+}
+
 TEST(XlModel, MergeUnmergeAndMergeArea) {
     Application app;
     Worksheet* ws = app.Workbooks().Add()->ActiveSheet();

@@ -227,6 +227,8 @@ QString cutToLines(const QString& paragraph, const QFontMetrics& fm, int width, 
 }
 }  // namespace
 
+QSize MessageBoxRoom() { return {kBoxRoomAcross, kBoxRoomDown}; }
+
 QString FitText(const QString& text, const QFont& font, const QRect& area) {
     const QFontMetrics fm(font);
     const QString words = cutWideWords(text, fm, std::max(fm.averageCharWidth() * 20, area.width() - 200));

@@ -11,6 +11,7 @@
 class QDialog;
 class QFont;
 class QRect;
+class QSize;
 class QWidget;
 
 namespace ui {
@@ -61,6 +62,9 @@ void Notice(const QString& text, int style = vbExclamation, const QString& title
 // list), keeping its beginning and its end; of more lines than the screen holds, the first and the last stay with a
 // line "…" in place of those between. A text that fits stays as it is. Measured in pixels of the box's font `font`.
 QString FitText(const QString& text, const QFont& font, const QRect& area);
+// The pixels FitText leaves for what a message box adds around its text: across, and down (the window manager's
+// title bar included).
+QSize MessageBoxRoom();
 
 // Asks for a line of text; returns the text, or an empty text on Cancel.
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString());

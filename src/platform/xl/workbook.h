@@ -22,6 +22,12 @@ class Workbook;
 class Worksheet;
 class Range;
 
+namespace detail {
+// The cells of sheet rows moved aside to make room for new ones, since the program started: a block filled into a
+// long row is to move the row's cells once, not once for each new cell.
+size_t RowEntryMoves();
+}  // namespace detail
+
 // A cell's content: empty, a number (dates are numbers with a date format), a text or a truth value.
 using CellValue = std::variant<std::monostate, double, QString, bool>;
 

@@ -2,6 +2,7 @@
 // cells that inserting and deleting do.
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 
 #include "platform/compat/vberror.h"
@@ -253,6 +254,12 @@ CellValue Worksheet::valueAt(int r, int c) const {
     return x ? x->value : CellValue{};
 }
 
+namespace {
+std::atomic<size_t> g_rowEntryMoves{0};  // entries moved aside for a new cell, since the program started
+}  // namespace
+
+size_t detail::RowEntryMoves() { return g_rowEntryMoves.load(std::memory_order_relaxed); }
+
 Cell& Worksheet::touchCell(int r, int c) {
     auto& cells = rowData(r).cells;
     if (cells.empty() || cells.back().col < c) {
@@ -263,6 +270,7 @@ Cell& Worksheet::touchCell(int r, int c) {
     auto it = std::lower_bound(cells.begin(), cells.end(), c, [](const Entry& e, int col) { return e.col < col; });
     if (it != cells.end() && it->col == c) return it->cell;
     const uint32_t st = styleAt(r, c);
+    g_rowEntryMoves.fetch_add(size_t(cells.end() - it), std::memory_order_relaxed);
     it = cells.insert(it, {c, Cell{{}, st}});
     return it->cell;
 }
@@ -284,6 +292,7 @@ void Worksheet::touchCells(int r, const std::vector<int>& cols) {
     const uint32_t rowStyle = ri.hasStyle ? ri.style : 0;
     const bool hasRowStyle = ri.hasStyle;
     size_t read = cells.size();
+    const size_t tail = read;
     cells.resize(cells.size() + missing);
     size_t write = cells.size();
     for (auto k = cols.rbegin(); k != cols.rend() && write > read; ++k) {
@@ -296,6 +305,7 @@ void Worksheet::touchCells(int r, const std::vector<int>& cols) {
         // A new cell has the look its place shows: its row's format, or its column's.
         cells[--write] = Entry{c, Cell{{}, hasRowStyle ? rowStyle : colInfo(c).style}};
     }
+    g_rowEntryMoves.fetch_add(tail - read, std::memory_order_relaxed);
 }
 
 void Worksheet::touchSpan(int r, int c1, int c2) {
