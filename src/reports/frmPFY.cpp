@@ -1,6 +1,7 @@
 // The workload transfer window: the month columns of the academic year, its month and year boxes, the summary by
 // workload row and the lessons below, a board opened on a double-click, and the print.
 #include "frmPFY.h"
+#include "platform/ui/datetyping.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -150,7 +151,7 @@ frmPFY::frmPFY(QWidget* parent) : HoursFrame(QStringLiteral("frmPFY"), parent) {
     });
     connect(Text1, &QLineEdit::editingFinished, this, [this] {
         if (Text1->text().trimmed() == QString::number(UD1->value())) return;
-        QApplication::beep();
+        ui::TellRefused(Text1, QStringLiteral("Введите целое число от %1 до %2.").arg(kFirstYear).arg(kLastYear));
         const QSignalBlocker quiet(Text1);
         Text1->setText(QString::number(UD1->value()));
     });

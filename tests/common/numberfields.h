@@ -6,6 +6,7 @@
 // from the number typed, as if they had set it.
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -164,6 +165,15 @@ inline void typeNumber(QWidget* box, const QString& text, Qt::Key finish) {
     QCoreApplication::processEvents();
 }
 
+// The box entered by a click, its text selected and replaced by a paste of `text` (Ctrl+V), which no keystroke
+// check of the box sees: what the window's commands do with a text the box's keys would refuse.
+inline void pasteInto(QLineEdit* box, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
 // Presses the up (or the down) arrow of a box's arrows with a click.
 inline void clickArrow(QWidget* arrows, bool up) {
     if (auto* s = qobject_cast<QAbstractSpinBox*>(arrows)) {
@@ -259,22 +269,24 @@ inline QStringList numbersNotTaken(QWidget* w, QStringList* found = nullptr) {
                                    .arg(QLatin1String(how), boxText(b.box));
                 }
             }
-            // A number past the spin box's range: either refused as it is typed or the box's own number kept; what the
-            // box shows is the number it holds.
-            if (spin && hi < 99999) {
+            // A number past the range of a spin box, or of a text box with arrows: either refused as it is typed or
+            // the box's own number kept, and said beside the box; what the box shows is a number of its range.
+            if ((spin || b.arrows) && hi < 99999) {
                 hideRefusalNote();
                 typeNumber(b.box, QString::number(hi + 1), Qt::Key_Tab);
+                if (!b.box) return;
                 // Refused visibly, not by the bell alone.
                 if (refusalNote().isEmpty())
                     out << QStringLiteral("the number box %1 refused %2 typed without a word beside it")
                                .arg(name)
                                .arg(hi + 1);
-                if (spin->value() < lo || spin->value() > hi || spin->text().trimmed() != QString::number(spin->value()))
-                    out << QStringLiteral("the number box %1 took %2 typed as \"%3\" holding %4")
+                bool holds = false;
+                const int held = shownNumber(b.box, &holds);
+                if (!holds || held < lo || held > hi || (spin && spin->text().trimmed() != QString::number(held)))
+                    out << QStringLiteral("the number box %1 took %2 typed as \"%3\"")
                                .arg(name)
                                .arg(hi + 1)
-                               .arg(spin->text())
-                               .arg(spin->value());
+                               .arg(boxText(b.box));
             }
             if (b.box && boxText(b.box) != wasText) typeNumber(b.box, wasText.trimmed(), Qt::Key_Tab);
         }

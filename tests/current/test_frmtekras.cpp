@@ -342,8 +342,8 @@ TEST_F(TekRasWindow, AProjectRemovedWhileTheWindowIsOpen) {
     frmTekRas::openProjects = nullptr;
 }
 
-// «Начать с недели» follows the spin buttons; a start week typed beyond what a week number can hold (above 255, or
-// below 0) stops the creation with the error's own words, and no row is written.
+// «Начать с недели» follows the spin buttons; a digit making a week past them is refused as it is typed; a start week
+// they do not offer that comes by a paste stops the creation with OK's own words, and no row is written.
 TEST_F(TekRasWindow, TheStartWeekFromTheSpinButtonsAndOneTypedOutOfRange) {
     frmTekRas w;
     w.show();
@@ -354,8 +354,14 @@ TEST_F(TekRasWindow, TheStartWeekFromTheSpinButtonsAndOneTypedOutOfRange) {
     QTest::keyClick(w.UpDown8, Qt::Key_Down);
     EXPECT_EQ(w.Text11->text(), "1");
 
-    // A week the arrows do not offer is refused by «Создать…» with OK's own words: nothing is created, no
-    // compaction is offered, and the keyboard stays in the box.
+    // A digit that would make a week past the arrows' greatest is refused as it is typed, beside the box.
+    progtest::hideRefusalNote();
+    progtest::typeNumber(w.Text11, QStringLiteral("3"), Qt::Key_unknown);
+    EXPECT_EQ(w.Text11->text(), "1");
+    EXPECT_EQ(progtest::refusalNote(), QStringLiteral("Введите целое число от 1 до %1.").arg(w.UpDown8->maximum()));
+
+    // A week the arrows do not offer (one past them comes only by a paste) is refused by «Создать…» with OK's own
+    // words: nothing is created, no compaction is offered, and the keyboard stays in the box.
     const QString range =
         QStringLiteral("Номер начальной недели должен быть числом от 1 до %1.").arg(w.UpDown8->maximum());
     const QString pastCycle =
@@ -368,9 +374,7 @@ TEST_F(TekRasWindow, TheStartWeekFromTheSpinButtonsAndOneTypedOutOfRange) {
     } cases[] = {{"300", pastCycle}, {"-1", range}, {"0", range}, {"abc", range}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        QTest::mouseClick(w.Text11, Qt::LeftButton);
-        w.Text11->selectAll();
-        QTest::keyClicks(w.Text11, c.typed);
+        progtest::pasteInto(w.Text11, QLatin1String(c.typed));
         ASSERT_EQ(w.Text11->text(), QLatin1String(c.typed));
         ui::Script s{ui::button(ui::vbOK)};
         QTest::mouseClick(w.Command1[0], Qt::LeftButton);
@@ -479,7 +483,7 @@ ui::Answer clickedInTheBox(const char* caption) {
     return ui::dialog([caption](QDialog* box) {
         EXPECT_TRUE(testutil::becomesActive(box)) << caption;
         for (QPushButton* b : box->findChildren<QPushButton*>())
-            if (b->text() == QString::fromUtf8(caption)) {
+            if (QString(b->text()).remove(u'&') == QString::fromUtf8(caption)) {
                 QTest::mouseClick(b, Qt::LeftButton);
                 break;
             }
@@ -501,7 +505,7 @@ TEST_F(TekRasWindow, WhatTheUserChoseStaysThroughTheWindowsQuestions) {
 
     {
         SCOPED_TRACE("a start week past the cycle");
-        progtest::typeNumber(w.Text11, QStringLiteral("3"), Qt::Key_unknown);
+        progtest::pasteInto(w.Text11, QStringLiteral("3"));
         ui::Script s{clickedInTheBox("OK")};
         QTest::mouseClick(w.OKButton, Qt::LeftButton);
         ASSERT_EQ(s.messages().size(), 1);

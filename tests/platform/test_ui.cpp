@@ -399,14 +399,34 @@ TEST(MessageBoxButtons, EachSetShowsItsButtonsAndAClickAnswersWithTheButtonClick
         int answer;
     } cases[] = {
         {"OK alone, no icon", ui::vbOKOnly, {"OK"}, QMessageBox::NoIcon, "OK", "OK", ui::vbOK},
-        {"OK, Cancel", ui::vbOKCancel + ui::vbInformation, {"OK", "Отмена"}, QMessageBox::Information, "OK", "Отмена",
+        {"OK, Cancel",
+         ui::vbOKCancel + ui::vbInformation,
+         {"OK", "&Отмена"},
+         QMessageBox::Information,
+         "OK",
+         "Отмена",
          ui::vbCancel},
-        {"Abort, Retry, Ignore", ui::vbAbortRetryIgnore + ui::vbCritical + ui::vbDefaultButton2,
-         {"Прервать", "Повторить", "Пропустить"}, QMessageBox::Critical, "Повторить", "Пропустить", ui::vbIgnore},
-        {"Yes, No, Cancel", ui::vbYesNoCancel + ui::vbQuestion + ui::vbDefaultButton3, {"Да", "Нет", "Отмена"},
-         QMessageBox::Question, "Отмена", "Нет", ui::vbNo},
-        {"Retry, Cancel", ui::vbRetryCancel + ui::vbExclamation, {"Повторить", "Отмена"}, QMessageBox::Warning,
-         "Повторить", "Повторить", ui::vbRetry},
+        {"Abort, Retry, Ignore",
+         ui::vbAbortRetryIgnore + ui::vbCritical + ui::vbDefaultButton2,
+         {"Прервать", "Повторить", "Пропустить"},
+         QMessageBox::Critical,
+         "Повторить",
+         "Пропустить",
+         ui::vbIgnore},
+        {"Yes, No, Cancel",
+         ui::vbYesNoCancel + ui::vbQuestion + ui::vbDefaultButton3,
+         {"&Да", "&Нет", "&Отмена"},
+         QMessageBox::Question,
+         "Отмена",
+         "Нет",
+         ui::vbNo},
+        {"Retry, Cancel",
+         ui::vbRetryCancel + ui::vbExclamation,
+         {"Повторить", "&Отмена"},
+         QMessageBox::Warning,
+         "Повторить",
+         "Повторить",
+         ui::vbRetry},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -419,11 +439,11 @@ TEST(MessageBoxButtons, EachSetShowsItsButtonsAndAClickAnswersWithTheButtonClick
             if (!box) return int(QDialog::Rejected);
             EXPECT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
             icon = box->icon();
-            byDefault = box->defaultButton() ? box->defaultButton()->text() : QString();
+            byDefault = box->defaultButton() ? box->defaultButton()->text().remove(u'&') : QString();
             QAbstractButton* wanted = nullptr;
             for (QAbstractButton* b : box->buttons()) {
                 shown << b->text();
-                if (b->text() == QString::fromUtf8(c.click)) wanted = b;
+                if (QString(b->text()).remove(u'&') == QString::fromUtf8(c.click)) wanted = b;
             }
             EXPECT_TRUE(wanted);
             if (wanted) QTest::mouseClick(wanted, Qt::LeftButton);
@@ -437,6 +457,49 @@ TEST(MessageBoxButtons, EachSetShowsItsButtonsAndAClickAnswersWithTheButtonClick
         EXPECT_EQ(shown, captions);
         EXPECT_EQ(icon, c.icon);
         EXPECT_EQ(byDefault, QString::fromUtf8(c.byDefault));
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+// «Да», «Нет» and «Отмена» answer the first letter of their caption, typed alone or with Alt, in every box that shows
+// them, as a desktop's boxes do; a letter of no button answers nothing.
+TEST(MessageBoxButtons, YesNoAndCancelAnswerTheirFirstLetter) {
+    const struct {
+        const char* name;
+        int style;
+        QChar letter;
+        Qt::KeyboardModifiers modifiers;
+        int answer;
+    } cases[] = {
+        {"Д in Yes, No, Cancel", ui::vbYesNoCancel, u'д', Qt::NoModifier, ui::vbYes},
+        {"Н in Yes, No, Cancel", ui::vbYesNoCancel, u'н', Qt::NoModifier, ui::vbNo},
+        {"О in Yes, No, Cancel", ui::vbYesNoCancel + ui::vbDefaultButton1, u'о', Qt::NoModifier, ui::vbCancel},
+        {"Alt+Н in Yes, No", ui::vbYesNo, u'н', Qt::AltModifier, ui::vbNo},
+        {"Д in Yes, No", ui::vbYesNo + ui::vbDefaultButton2, u'д', Qt::NoModifier, ui::vbYes},
+        {"О in OK, Cancel", ui::vbOKCancel, u'о', Qt::NoModifier, ui::vbCancel},
+        {"О in Retry, Cancel", ui::vbRetryCancel, u'о', Qt::NoModifier, ui::vbCancel},
+        {"a letter of no button, then Н", ui::vbYesNo, u'ж', Qt::NoModifier, ui::vbNo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool closedByTheLetter = false;
+        ui::Script s{ui::dialog([&](QDialog* d) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(d, 20000));
+            QWidget* focus = d->focusWidget() ? d->focusWidget() : d;
+            QTest::sendKeyEvent(QTest::Click, focus, Qt::Key(c.letter.toUpper().unicode()), QString(c.letter),
+                                c.modifiers);
+            if (c.letter == u'ж') {
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(d->isVisible()) << "a letter of no button answered the box";
+                QTest::sendKeyEvent(QTest::Click, focus, Qt::Key(QChar(u'Н').unicode()), QStringLiteral("н"),
+                                    Qt::NoModifier);
+            }
+            closedByTheLetter = QTest::qWaitFor([d] { return !d->isVisible(); }, 20000);
+            if (d->isVisible()) d->done(QDialog::Rejected);  // the test's own way out
+            return 0;
+        })};
+        const int answer = ui::MsgBox(QStringLiteral("Сохранить изменения?"), c.style);
+        EXPECT_TRUE(closedByTheLetter);
         EXPECT_EQ(answer, c.answer);
     }
 }

@@ -15,10 +15,11 @@
 
 #include "data/longcommand.h"
 #include "data/openers.h"
+#include "numberfields.h"
 #include "platform/settings/settings.h"
-#include "shell/frmMain.h"
 #include "print/frmPrintZ.h"
 #include "print_fixture.h"
+#include "shell/frmMain.h"
 
 namespace {
 
@@ -119,9 +120,14 @@ TEST_F(PrintDialog, DaysTheArrowsDoNotOfferAreRefusedAloud) {
     for (const char* typed : {"abc", "0", "45", "12"}) {
         SCOPED_TRACE(typed);
         g_runs.clear();
-        QTest::mouseClick(w.Text3, Qt::LeftButton);
-        w.Text3->selectAll();
-        QTest::keyClicks(w.Text3, typed);
+        // 45 comes by a paste: its 5 would be refused as it is typed.
+        if (QByteArray(typed) == "45") {
+            progtest::pasteInto(w.Text3, QLatin1String(typed));
+        } else {
+            QTest::mouseClick(w.Text3, Qt::LeftButton);
+            w.Text3->selectAll();
+            QTest::keyClicks(w.Text3, typed);
+        }
         ASSERT_EQ(w.Text3->text(), QLatin1String(typed));
         ui::Script s;
         if (QByteArray(typed) != "12") s.add(ui::button(ui::vbOK));

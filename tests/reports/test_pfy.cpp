@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "hoursdb.h"
+#include "numberfields.h"
 #include "reports/frmPFY.h"
 
 namespace {
@@ -123,8 +124,8 @@ TEST_F(TransferReport, TheLessonsOfTheSelectedRow) {
 }
 
 // The year typed into its box: a year past the arrows' range leaves the report on its year and, the box left,
-// gives way to that year again; a year of the range is taken as the arrows' own. Enter in the month goes to
-// the summary.
+// gives way to that year again with a note beside the box; a year of the range is taken as the arrows' own. Enter in
+// the month goes to the summary.
 TEST_F(TransferReport, AYearTypedPastTheRangeGivesWayAndEnterInTheMonthGoesToTheSummary) {
     auto w = open(2022);
     w->show();
@@ -133,8 +134,10 @@ TEST_F(TransferReport, AYearTypedPastTheRangeGivesWayAndEnterInTheMonthGoesToThe
     year->selectAll();
     QTest::keyClicks(year, "3000");
     EXPECT_EQ(w->PeriodStart, QDate(2022, 9, 1));
+    progtest::hideRefusalNote();
     QTest::keyClick(year, Qt::Key_Return);
     EXPECT_EQ(year->text(), "2022");
+    EXPECT_EQ(progtest::refusalNote(), "Введите целое число от 1999 до 2050.");
     year->selectAll();
     QTest::keyClicks(year, "2021");
     EXPECT_EQ(w->PeriodStart, QDate(2021, 9, 1));

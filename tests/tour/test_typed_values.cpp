@@ -318,16 +318,23 @@ TEST_F(TypedValues, AStartWeekTypedPastTheCycleIsRefusedByOK) {
     const struct {
         const char* typed;
         const char* message;  // the start of the message; "" none, the window closes
+        bool pasted;          // a week past the arrows comes by a paste: its digit would be refused as it is typed
     } cases[] = {
-        {"3", "Номер начальной недели превышает"},
-        {"0", "Номер начальной недели должен быть числом от 1 до 2."},
-        {"x", "Номер начальной недели должен быть числом от 1 до 2."},
+        {"3", "Номер начальной недели превышает", true},
+        {"0", "Номер начальной недели должен быть числом от 1 до 2.", false},
+        {"x", "Номер начальной недели должен быть числом от 1 до 2.", false},
     };
     ASSERT_EQ(KolNed, 2);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         p.messages.clear();
-        typeAndFinish(box, QString::fromUtf8(c.typed), Finish::Button, ok);
+        if (c.pasted) {
+            progtest::pasteInto(box, QString::fromUtf8(c.typed));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        } else {
+            typeAndFinish(box, QString::fromUtf8(c.typed), Finish::Button, ok);
+        }
         ASSERT_TRUE(w && w->isVisible()) << "OK closed the window";
         ASSERT_EQ(p.messages.size(), 1);
         EXPECT_TRUE(p.messages[0].startsWith(QString::fromUtf8(c.message))) << p.messages[0].toStdString();

@@ -374,20 +374,25 @@ int MsgBox(const QString& text, int style, const QString& title) {
     struct B { const char* caption; int result; QMessageBox::ButtonRole role; };
     std::vector<B> set;
     switch (buttonsOf(style)) {
-    case vbOKCancel: set = {{"OK", vbOK, QMessageBox::AcceptRole}, {"Отмена", vbCancel, QMessageBox::RejectRole}}; break;
-    case vbAbortRetryIgnore:
-        set = {{"Прервать", vbAbort, QMessageBox::RejectRole}, {"Повторить", vbRetry, QMessageBox::AcceptRole},
-               {"Пропустить", vbIgnore, QMessageBox::AcceptRole}};
-        break;
-    case vbYesNoCancel:
-        set = {{"Да", vbYes, QMessageBox::YesRole}, {"Нет", vbNo, QMessageBox::NoRole},
-               {"Отмена", vbCancel, QMessageBox::RejectRole}};
-        break;
-    case vbYesNo: set = {{"Да", vbYes, QMessageBox::YesRole}, {"Нет", vbNo, QMessageBox::NoRole}}; break;
-    case vbRetryCancel:
-        set = {{"Повторить", vbRetry, QMessageBox::AcceptRole}, {"Отмена", vbCancel, QMessageBox::RejectRole}};
-        break;
-    default: set = {{"OK", vbOK, QMessageBox::AcceptRole}}; break;
+        // «Да», «Нет» and «Отмена» answer their first letter as well, typed alone or with Alt, as a desktop's boxes do.
+        case vbOKCancel:
+            set = {{"OK", vbOK, QMessageBox::AcceptRole}, {"&Отмена", vbCancel, QMessageBox::RejectRole}};
+            break;
+        case vbAbortRetryIgnore:
+            set = {{"Прервать", vbAbort, QMessageBox::RejectRole},
+                   {"Повторить", vbRetry, QMessageBox::AcceptRole},
+                   {"Пропустить", vbIgnore, QMessageBox::AcceptRole}};
+            break;
+        case vbYesNoCancel:
+            set = {{"&Да", vbYes, QMessageBox::YesRole},
+                   {"&Нет", vbNo, QMessageBox::NoRole},
+                   {"&Отмена", vbCancel, QMessageBox::RejectRole}};
+            break;
+        case vbYesNo: set = {{"&Да", vbYes, QMessageBox::YesRole}, {"&Нет", vbNo, QMessageBox::NoRole}}; break;
+        case vbRetryCancel:
+            set = {{"Повторить", vbRetry, QMessageBox::AcceptRole}, {"&Отмена", vbCancel, QMessageBox::RejectRole}};
+            break;
+        default: set = {{"OK", vbOK, QMessageBox::AcceptRole}}; break;
     }
     std::vector<QPushButton*> buttons;
     for (const auto& b : set) buttons.push_back(box.addButton(QString::fromUtf8(b.caption), b.role));

@@ -8,8 +8,10 @@ class QSpinBox;
 namespace ui {
 
 // From now on `arrows` writes each number it steps to into `box`, and a number typed into `box` within the arrows'
-// range becomes the arrows' number without being written back (the box keeps the text as typed). A text that is no
-// number of that range leaves the arrows where they were; what the box's window does with such a text is its own.
+// range becomes the arrows' number without being written back (the box keeps the text as typed). A digit that would
+// make the box's number greater than the arrows' greatest is refused, and Tab out of a box holding a number outside
+// the range puts the arrows' number back, each with a note beside the box. Any other text that is no number of the
+// range leaves the arrows where they were; what the box's window does with such a text is its own.
 void LinkArrowsToBox(QSpinBox* arrows, QLineEdit* box);
 
 }  // namespace ui
