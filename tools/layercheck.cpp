@@ -7,8 +7,9 @@
 //       change, so that the checks reading it run again only when a folder's definitions change.
 //   layercheck check <settings>
 //       checks one target: every header of src its objects opened (read from Ninja's dependency log, which holds
-//       the compiler's own lists), every symbol its library leaves undefined that another folder's library
-//       defines, and the size of each of its source files; writes the stamp named in the settings when all hold.
+//       the compiler's own lists) and every symbol its library leaves undefined that another folder's library
+//       defines (the layer rule), and the length of each of its source files (the file-length rule, told under
+//       its own name); writes the stamp named in the settings when all hold.
 // The settings file (written by the build) holds "key value" lines: folder, src, deps (the .ninja_deps file),
 // build (the folder Ninja's paths are relative to), manifest, nm, stamp, library (a static library only), and as
 // many object, source and defines ("<folder> <list>") lines as there are.
@@ -385,16 +386,19 @@ int check(const std::string& settingsPath) {
         }
     }
 
-    // The size of each source file.
+    // The file-length rule, a rule of its own that the same pass over the sources checks: each source file longer
+    // than kLongFile lines says in its opening comment why it stays one file.
+    std::vector<std::string> longFiles;
     for (const auto& source : sources) {
         const std::string text = readFile(source, &ok);
         if (!ok) continue;  // a source the build makes itself, not yet made
         const auto lines = std::count(text.begin(), text.end(), '\n');
         if (lines > kLongFile && openingComment(text).find("one file because") == std::string::npos) {
             std::string name = relative(source);
-            faults.push_back("src/" + (name.empty() ? source : name) + ": " + std::to_string(lines) +
-                             " lines, split it by what it does or say in its opening comment why it is one file "
-                             "(\"one file because …\")");
+            longFiles.push_back("The file-length rule: src/" + (name.empty() ? source : name) + " has " +
+                                std::to_string(lines) + " lines, more than " + std::to_string(kLongFile) +
+                                "; split it by what it does or say in its opening comment why it is one file "
+                                "(\"one file because …\")");
         }
     }
 
@@ -404,8 +408,9 @@ int check(const std::string& settingsPath) {
         std::fprintf(stderr, "The layer check of src/%s: %zu fault(s) (the layer order, lowest first: %s)\n",
                      folder.c_str(), faults.size(), order.c_str());
         for (const auto& fault : faults) std::fprintf(stderr, "  %s\n", fault.c_str());
-        return 1;
     }
+    for (const auto& fault : longFiles) std::fprintf(stderr, "%s\n", fault.c_str());
+    if (!faults.empty() || !longFiles.empty()) return 1;
     std::ofstream out(stamp, std::ios::trunc);
     out << objects.size() << " objects checked\n";
     if (!out.flush()) {

@@ -121,7 +121,7 @@ layer_case(undeclared_call EXPECT "src/high calls sideThing(), defined in src/si
            HIGH "int sideThing()~\nint highUse() { return sideThing()~ }")
 # A source file over 1,000 lines says in its opening comment why it stays one file.
 string(REPEAT "\n" 1000 filler)
-layer_case(long_without_reason EXPECT "src/low/use.cpp: 1002 lines, split it by what it does"
+layer_case(long_without_reason EXPECT "The file-length rule: src/low/use.cpp has 1002 lines, more than 1000; split it by what it does"
            LOW "// Many small routines.\n${filler}int lowUse() { return 0~ }")
 layer_case(long_with_reason EXPECT pass
            LOW "// It stays one file because its routines\n// share one state.\n${filler}int lowUse() { return 0~ }")
