@@ -70,6 +70,57 @@ inline bool covers(const QList<Row>& rows, const QString& text) {
     return false;
 }
 
+// The text of a source file with its comments and the insides of its string and character literals blanked out (line
+// breaks kept), so that a name in a comment or a message is not taken for code.
+inline QString codeOnly(const QString& text) {
+    QString out = text;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text[i];
+        if (c == u'/' && i + 1 < n && text[i + 1] == u'/') {
+            while (i < n && text[i] != u'\n') out[i++] = u' ';
+        } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
+            const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            for (; i < stop; ++i)
+                if (text[i] != u'\n') out[i] = u' ';
+        } else if (c == u'"' || c == u'\'') {
+            ++i;
+            while (i < n && text[i] != c && text[i] != u'\n') {
+                if (text[i] == u'\\' && i + 1 < n) out[i++] = u' ';
+                out[i++] = u' ';
+            }
+            ++i;
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Whether `code` (comments and literals blanked) defines `name`: a class or struct of that name with a body, or a
+// function of that name whose parameter list is followed by its body (or a constructor's initializers), not by a
+// semicolon or more of an expression.
+inline bool defines(const QString& code, const QString& name) {
+    const QRegularExpression type(QStringLiteral("\\b(class|struct)\\s+") + QRegularExpression::escape(name) +
+                                  QStringLiteral("\\b[^;{]*\\{"));
+    if (type.match(code).hasMatch()) return true;
+    const QRegularExpression call(QStringLiteral("(^|[^\\w])") + QRegularExpression::escape(name) +
+                                  QStringLiteral("\\s*\\("));
+    static const QRegularExpression after(
+        QStringLiteral("^\\s*((const|override|final|noexcept|mutable)\\b\\s*|->[^{;]*)*(\\{|:[^:])"));
+    for (const QRegularExpressionMatch& m : call.globalMatch(code)) {
+        qsizetype i = m.capturedEnd() - 1;  // the opening parenthesis
+        int depth = 0;
+        for (; i < code.size(); ++i) {
+            if (code[i] == u'(') ++depth;
+            if (code[i] == u')' && --depth == 0) break;
+        }
+        if (i < code.size() && after.match(code.mid(i + 1, 200)).hasMatch()) return true;
+    }
+    return false;
+}
+
 // The paragraphs longer than `most` lines: runs of text lines, a list item or a heading starting a new one; tables
 // and fenced code are not paragraphs.
 inline QStringList longParagraphs(const QStringList& lines, int most) {
