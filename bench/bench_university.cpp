@@ -13,7 +13,9 @@
 // answer a click (no turn of the event loop, "freeze_ms", and the longest processor time between two turns,
 // "gap_cpu_ms", which does not grow with the machine's load; bench/freeze.h); a journal benchmark also its processor
 // time per journal row ("cpu_us_per_row"; the substitution journal's print also with its opening's comparing,
-// "open_and_print_cpu_us_per_row"). Six header clicks in turn on each journal are timed click by click, with End after them.
+// "open_and_print_cpu_us_per_row"). Six header clicks in turn on each journal are timed click by click, with End after
+// them. The change journal's print stopped by its «Отмена» half way gives the longest stretch without a turn of the
+// event loop from the click to the command's end ("stop_freeze_ms", "stop_gap_cpu_ms").
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"

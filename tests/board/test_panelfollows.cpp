@@ -1,6 +1,6 @@
 // The information strip under the board follows the selection on the sample, as a user moves it: the scroll bar's
 // arrows, its trough and the wheel over it, the scroll keys (Home, End, Page Up, Page Down, Right past the last
-// column), the lesson-row arrows, a lesson number and a column's frame. After each move the strip says what a fresh
+// column), the lesson-row arrows, a lesson number and a refill. After each move the strip says what a fresh
 // reading of the cursor's cell says, and the commands (Ctrl+Enter, Delete) act on the cell the strip describes.
 #include <gtest/gtest.h>
 
@@ -219,6 +219,7 @@ TEST_F(PanelFollows, EveryMoveOfTheSelectionRefreshesTheStrip) {
                      QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                                        QPoint(bar->width() / 2, bar->height() - 3));
                  }},
+                {"a refill (F5)", [&] { key(Qt::Key_F5); }},
                 {"the arrow keys",
                  [&] {
                      key(Qt::Key_Right);

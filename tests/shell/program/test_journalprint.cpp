@@ -200,12 +200,15 @@ TEST_F(JournalPrintProgram, CancelWhileTheRowsAreWrittenLeavesNoWorkbook) {
 // window, and the click is made at its start): the click is still heard, as the book has not taken its name yet. No
 // workbook is left in "Документы", no box says the print was made, and the status line says it was not.
 namespace {
-QPointer<QPushButton> g_stopAtPacking;
+QPointer<frmMain> g_printingMain;
 bool g_clickedAtPacking = false;
+// The packing as the program runs it (beside the painted window), the print's «Отмена» clicked as it begins.
 void clickThenPack(const std::function<void()>& work) {
-    if (g_stopAtPacking && g_stopAtPacking->isEnabled() && !g_clickedAtPacking) {
+    QPushButton* stop =
+        g_printingMain ? g_printingMain->sbStatusBar->findChild<QPushButton*>(QStringLiteral("printStop")) : nullptr;
+    if (stop && stop->isVisible() && stop->isEnabled() && !g_clickedAtPacking) {
         g_clickedAtPacking = true;
-        QTest::mouseClick(g_stopAtPacking, Qt::LeftButton);
+        QTest::mouseClick(stop, Qt::LeftButton);
     }
     LongCommand::Beside(work);
 }
@@ -218,21 +221,15 @@ TEST_F(JournalPrintProgram, CancelWhileTheWorkbookIsPackedIsStillHeard) {
     ASSERT_NE(w, nullptr);
     const QStringList before = documentFiles();
     g_clickedAtPacking = false;
-    // The stop button is there from the print's start: found at the first turn of the loop inside the command.
-    const QMetaObject::Connection awake =
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
-            if (LongCommand::Running() && !g_stopAtPacking)
-                g_stopAtPacking = p.main->sbStatusBar->findChild<QPushButton*>(QStringLiteral("printStop"));
-        });
+    g_printingMain = p.main;
     xl::setPackRunner(&clickThenPack);
     const auto back = qScopeGuard([] {
         xl::setPackRunner(&LongCommand::Beside);
-        g_stopAtPacking = nullptr;
+        g_printingMain = nullptr;
     });
     int rowsThen = -1;
     ui::Script s{chooserOk(w->list(), rowsThen), ui::button(ui::vbOK)};
     QTest::keyClick(w->list(), Qt::Key_P, Qt::ControlModifier);
-    QObject::disconnect(awake);
     ASSERT_TRUE(g_clickedAtPacking) << "the packing began with no «Отмена» to click";
     EXPECT_EQ(s.messages(), QStringList()) << "a box said the print was made after «Отмена» was taken";
     EXPECT_EQ(StatusText(), QStringLiteral("Печатная форма не создана."));
