@@ -13,7 +13,9 @@
 // answer a click (no turn of the event loop, "freeze_ms", and the longest processor time between two turns,
 // "gap_cpu_ms", which does not grow with the machine's load; bench/freeze.h); a journal benchmark also its processor
 // time per journal row ("cpu_us_per_row"; the substitution journal's print also with its opening's comparing,
-// "open_and_print_cpu_us_per_row"). Six header clicks in turn on each journal are timed click by click, with End after them.
+// "open_and_print_cpu_us_per_row"). Six header clicks in turn on each journal are timed click by click, with End after
+// them. The change journal's print stopped by its «Отмена» half way gives the longest stretch without a turn of the
+// event loop from the click to the command's end ("stop_freeze_ms", "stop_gap_cpu_ms").
 #include "benchclock.h"
 #include "benchdb.h"
 #include "benchmain.h"
@@ -22,17 +24,22 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <memory>
+#include <optional>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
 #else
@@ -66,6 +73,7 @@
 #include "sample/sample.h"
 #include "settings/frmUrDial.h"
 #include "shell/dbfile.h"
+#include "shell/frmMain.h"
 #include "shell/startupfile.h"
 #include "web/frmPrintW.h"
 #include "web/webrun.h"
@@ -746,6 +754,69 @@ void BM_JournalPrint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_JournalPrint)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// «Отмена» of the change journal's print (F3, every column chosen) clicked once half its rows are written, as the user
+// clicks it beside the progress bar: the longest stretch without a turn of the event loop from the click to the
+// command's end ("stop_freeze_ms", and its processor time "stop_gap_cpu_ms"), the time from the click to that end
+// ("stop_to_end_ms"), and where the bar stood. Nothing may be saved.
+void BM_JournalPrintStop(benchmark::State& state) {
+    startOn(int(state.range(0)));
+    PreparePrintFolder(g_dir->path(), {"Журнал изменений (шаблон).xlsx"});
+    settings::SaveSetting("User", "Opt5", QString(20, u'1'));
+    // The print's «Отмена» stands on the main window's status line.
+    frmMain main;
+    main.show();
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        JournalFrame* w = openJournalWindow<frmLAST>();
+        state.ResumeTiming();
+        std::unique_ptr<FreezeProbe> afterClick;
+        std::optional<Stopwatch> sinceClick;
+        int clickedAt = -1, barMax = 0;
+        const QMetaObject::Connection awake =
+            QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+                if (afterClick || !LongCommand::Running()) return;
+                QProgressBar* bar = nullptr;
+                for (QProgressBar* b : main.sbStatusBar->findChildren<QProgressBar*>())
+                    if (b->isVisible() && b->maximum() > 0) bar = b;
+                if (!bar || bar->value() < bar->maximum() / 2) return;
+                auto* stop = main.sbStatusBar->findChild<QPushButton*>(QStringLiteral("printStop"));
+                if (!stop || !stop->isEnabled()) return;
+                clickedAt = bar->value();
+                barMax = bar->maximum();
+                afterClick = std::make_unique<FreezeProbe>();
+                sinceClick.emplace();
+                QTest::mouseClick(stop, Qt::LeftButton);
+            });
+        ui::Script s{ui::dialog([](QDialog* d) {
+            static_cast<frmUrDial*>(d)->OKButton_Click();
+            return 1;
+        })};
+        measure(state, [&] { w->bPrint_click(); });
+        QObject::disconnect(awake);
+        if (!afterClick) {
+            state.SkipWithError("«Отмена» was never clicked");
+        } else {
+            const Span tail = sinceClick->elapsed();
+            const double freeze = afterClick->stop() * 1000;
+            state.counters["stop_freeze_ms"] = std::max(double(state.counters["stop_freeze_ms"]), freeze);
+            state.counters["stop_gap_cpu_ms"] =
+                std::max(double(state.counters["stop_gap_cpu_ms"]), afterClick->longestCpu() * 1000);
+            state.counters["stop_to_end_ms"] = std::max(double(state.counters["stop_to_end_ms"]), tail.wall * 1000);
+            state.counters["clicked_at_row"] = clickedAt;
+            state.counters["rows"] = barMax;
+        }
+        if (s.messages() != QStringList()) state.SkipWithError("a box came after «Отмена»");
+        state.PauseTiming();
+        const QStringList files = QDir(g_dir->path() + "/Документы").entryList(QDir::Files | QDir::Hidden);
+        if (!files.isEmpty()) state.SkipWithError("a workbook was left after «Отмена»");
+        for (const QString& f : files) QFile::remove(g_dir->path() + "/Документы/" + f);
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_JournalPrintStop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

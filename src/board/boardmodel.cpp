@@ -418,13 +418,18 @@ void BoardModel::SelectCells(int a, int b) {
     notifyChanged();
 }
 
+void BoardModel::followCursor() {
+    if (showCounts) SkipOnError([&] { showCounts(*this); });
+    if (restartNagrTimer) SkipOnError(restartNagrTimer);
+}
+
 void BoardModel::Метка3_MouseDown(int row, bool ctrl) {
     SelAdd = ctrl;
     nv = row * 10;
     // Every subgroup line of the last column too, as of the others.
     SelEnd = (vkd - 1) * 100 + row * 10 + kolPgr() - 1;
     SelectCells(nv, SelEnd);
-    if (restartNagrTimer) SkipOnError(restartNagrTimer);
+    followCursor();
 }
 
 void BoardModel::Рамка1_MouseDown(int c, bool ctrl) {
@@ -432,7 +437,7 @@ void BoardModel::Рамка1_MouseDown(int c, bool ctrl) {
     nv = c * 100;
     SelEnd = c * 100 + (UrVid - 1) * 10 + kolPgr() - 1;
     SelectCells(nv, SelEnd);
-    if (restartNagrTimer) SkipOnError(restartNagrTimer);
+    followCursor();
 }
 
 void BoardModel::Метка4_Click() {
@@ -440,7 +445,7 @@ void BoardModel::Метка4_Click() {
     nv = 0;
     SelEnd = (vkd - 1) * 100 + (UrVid - 1) * 10 + kolPgr() - 1;
     SelectCells(nv, SelEnd);
-    if (restartNagrTimer) SkipOnError(restartNagrTimer);
+    followCursor();
 }
 
 void BoardModel::Комбо2_GotFocus() {
@@ -696,6 +701,9 @@ void BoardModel::Полоса_Change(int value) {
     }
     PolosaPos = barValue;
     if (status) status(QStringLiteral("Выделено ячеек: ") + QString::number(count));
+    // The cursor may now stand on another lesson, or on another cell: the panel under the board and the workload
+    // list describe the cell the commands act on.
+    followCursor();
     notifyChanged();
 }
 

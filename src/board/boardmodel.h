@@ -321,6 +321,9 @@ public:
     int kolPgr() const;
 
 protected:
+    // The selection moved (or the cell under the cursor changed): the information strip is built again from the
+    // cursor's cell and the workload list's refill restarts, so that both describe the cell the commands act on.
+    void followCursor();
     void weekLabel(int index);
     void kindLetter(int index);
     void notifyChanged();

@@ -25,6 +25,8 @@ int LongCommand::held_ = 0;
 // A workbook is packed at its close in one step (seconds for a journal of a hundred thousand rows, a quarter of a
 // second for a print of every group of a large institution): inside a long command it runs beside the painted window.
 [[maybe_unused]] const bool g_workbookPacking = (xl::setPackRunner(&LongCommand::Beside), true);
+// A print's workbook is packed and about to take its name: the last moment its «Отмена» is heard.
+[[maybe_unused]] const bool g_workbookLastLook = (xl::setLastLook(&LongCommand::PointOfNoReturn), true);
 // The engine's check of a whole file is one step of seconds on a large one: inside a long command it runs beside
 // the painted window.
 [[maybe_unused]] const bool g_engineSteps = (dao::SetWholeFileStepRunner(&LongCommand::Beside), true);
@@ -127,6 +129,14 @@ bool LongCommand::Turn() { return current_ ? current_->turn() : false; }
 
 void LongCommand::TurnNow() {
     if (current_) current_->turnLoop();
+}
+
+bool LongCommand::PointOfNoReturn() {
+    if (!current_) return false;
+    current_->turnLoop();
+    if (current_->stopAsked_) return true;
+    if (current_->stop_) current_->stop_->setEnabled(false);
+    return false;
 }
 
 void LongCommand::Beside(const std::function<void()>& work) {

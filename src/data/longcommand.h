@@ -42,6 +42,11 @@ public:
     // The same without waiting for the period: something the user waits to see was just put on the screen (the
     // status line's new text).
     static void TurnNow();
+    // The last moment the innermost command can still be stopped (a print's workbook packed, about to take its name):
+    // the event loop turns now, so that a click on the stop button that waits is heard, and true is returned when the
+    // command was asked to stop. Otherwise its stop button is no longer offered (disabled): what follows cannot be
+    // taken back, and a click on the way is not held against it. False when no command runs.
+    static bool PointOfNoReturn();
     static bool Running() { return current_ != nullptr; }
 
     // While one is held, no progress point turns the event loop and Beside runs its step where it is called: for

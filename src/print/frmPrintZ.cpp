@@ -292,8 +292,14 @@ void frmPrintZ::runForm(const std::function<void(frmPrintZ&)>& form) {
     // it runs neither this dialog nor any other window takes a command. The dialog is not disabled for that: a
     // disabled window gives up the keyboard, and the window manager would hand it, and the front, to the board
     // behind once the print's message closes.
+    // «Отмена» would close the dialog, which no click does while the print runs (nor does it stop the print): the
+    // button is not offered meanwhile, rather than taking a click that does nothing.
+    CancelButton->setEnabled(false);
     const LongCommand busy;
     SkipOnError([&] { form(*this); });
+    // A click made on the way and not yet delivered finds the button still greyed, not the dialog's «Отмена».
+    LongCommand::TurnNow();
+    CancelButton->setEnabled(true);
 }
 
 void frmPrintZ::Command1_Click() {

@@ -219,19 +219,28 @@ void frmPrintW::Command1_Click() {
     view.repaint = [&busy] { busy.turn(); };
     view.stoppable = [this, &busy] { busy.allowStop(CancelButton); };
     view.stopAsked = [&busy] { return busy.stopAsked(); };
+    view.unstoppable = [this] { CancelButton->setEnabled(false); };
+    bool stopped = false;
     {
         web::WebRun run(choices, std::move(view));
         run.Command1_Click();
+        stopped = run.Stopped;
     }
+    // A click on the greyed button made on the way and not yet delivered finds it still greyed: no click outlives the
+    // run to close the window later.
+    LongCommand::TurnNow();
     busy_ = nullptr;
-    // «Отмена» clicked inside the run: the run has stopped, and the window closes as the button says.
-    if (busy.stopAsked()) CancelButton_Click();
+    CancelButton->setEnabled(true);
+    // «Отмена» clicked inside the run and heard: the run has stopped, and the window closes as the button says. A run
+    // that went on to its end keeps the window, whatever was clicked on the way.
+    if (stopped) CancelButton_Click();
 }
 
 void frmPrintW::CancelButton_Click() {
-    // Inside a run the window stays until the run has stopped.
+    // Inside a run the window stays until the run has stopped; past the point the run can stop at, the button is
+    // not offered, and nothing asks it to.
     if (busy_) {
-        busy_->askStop();
+        if (CancelButton->isEnabled()) busy_->askStop();
         return;
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))

@@ -34,6 +34,15 @@ std::function<int(const QString&, const QString&, bool)>& renameFault() {
     return fault;
 }
 
+std::function<void(SwapMoment)>& swapProbe() {
+    static std::function<void(SwapMoment)> probe;
+    return probe;
+}
+
+void atMoment(SwapMoment moment) {
+    if (swapProbe()) swapProbe()(moment);
+}
+
 int renameNames(const QString& from, const QString& to, bool exchange) {
     if (renameFault())
         if (const int error = renameFault()(from, to, exchange)) {
@@ -273,6 +282,8 @@ void setRenameFault(std::function<int(const QString&, const QString&, bool)> fau
     renameFault() = std::move(fault);
 }
 
+void setSwapProbe(std::function<void(SwapMoment)> probe) { swapProbe() = std::move(probe); }
+
 StagedSite::StagedSite(const QString& site) : site_(QFileInfo(site).absoluteFilePath()) {
     staging_ = ownfiles::StagedSitePath(site_);
     if (mountRoot(site_)) {
@@ -296,6 +307,9 @@ StagedSite::StagedSite(const QString& site) : site_(QFileInfo(site).absoluteFile
 
 StagedSite::~StagedSite() {
     if (!ready_) return;
+    // A folder made durable lost its mark for the swap: marked again, it is a leftover for the next start until it is
+    // gone.
+    if (durable_) ownfiles::MarkStagedSite(staging_);
     if (later_)
         LaterRemoval::instance().add(staging_);
     else
@@ -304,14 +318,23 @@ StagedSite::~StagedSite() {
 
 QStringList RemovingLater() { return LaterRemoval::instance().pending(); }
 
-QString StagedSite::swapIn() {
-    if (!ready_) return {};
-    const QString failed = QStringLiteral("Не удалось заменить папку сайта ") + native(site_) + QStringLiteral(": ");
+void StagedSite::makeDurable() {
+    if (!ready_ || durable_) return;
     // The mark that lets a next start remove the folder is no part of the site.
     ownfiles::UnmarkStagedSite(staging_);
     // Every page on the disk before the new site takes the name, all in one sync rather than one per page: after a
-    // power cut the name holds the old site or a whole new one.
-    SyncFolder(staging_);
+    // power cut the name holds the old site or a whole new one. On a busy disk the sync takes seconds: the window is
+    // painted meanwhile.
+    const QString folder = staging_;
+    LongCommand::Beside([folder] { SyncFolder(folder); });
+    durable_ = true;
+    atMoment(SwapMoment::Durable);
+}
+
+QString StagedSite::swapIn() {
+    if (!ready_) return {};
+    const QString failed = QStringLiteral("Не удалось заменить папку сайта ") + native(site_) + QStringLiteral(": ");
+    makeDurable();
     QString old = staging_;
     // One step: at every moment the site's name holds a whole site.
     if (renameNames(staging_, site_, true) != 0) {
@@ -336,6 +359,7 @@ QString StagedSite::swapIn() {
         }
     }
     ready_ = false;
+    atMoment(SwapMoment::Exchanged);
     syncParent(site_);
     carryOver(old, site_);
     // The old site, now under a hidden name, is a leftover once marked: a kill while it is removed leaves it to the

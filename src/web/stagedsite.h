@@ -22,9 +22,14 @@ public:
     bool ready() const { return ready_; }
     QString path() const { return staging_; }
     QString why() const { return why_; }
-    // Makes the new site durable (one disk sync for all its files), puts it in the site's place in one step and
-    // removes the old site. "" when done; otherwise what went wrong and where the old site is, which is under its
-    // own name again unless the system refused that too.
+    // Makes the new site durable: one disk sync for all its files, beside a long command's painted window. The run
+    // may still be stopped after it (the folder is then removed as a stopped run's is): nothing of the old site has
+    // changed yet.
+    void makeDurable();
+    // Puts the new site (made durable first, when makeDurable was not called) in the site's place in one step and
+    // removes the old site. "" when done; otherwise what went wrong and where the old site is, which is under its own
+    // name again unless the system refused that too. Past its first step nothing can be undone: a run is no longer
+    // stopped once it is called.
     QString swapIn();
     // The run was stopped: the folder, never to be swapped in, is removed after the command, a few entries at a time
     // at the event loop's turns, so that the window closes at once and no one waits for it (RemovingLater).
@@ -36,7 +41,14 @@ private:
     QString why_;
     bool ready_ = false;
     bool later_ = false;
+    bool durable_ = false;
 };
+
+// The moments of a swap a test may act at: the new site made durable (the old one untouched), and the two names
+// exchanged (the old site under the hidden name, about to be removed).
+enum class SwapMoment { Durable, Exchanged };
+// Tests only: `probe` is called at each moment of a swap, as the program reaches it. An empty function removes it.
+void setSwapProbe(std::function<void(SwapMoment)> probe);
 
 // The folders of stopped runs still being removed. A removal that leaves the folder behind is written to the usage
 // log; one the program's exit cuts short is written there too, and its folder, still marked, goes at the next start.

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "data/longcommand.h"
 #include "data/reportlist.h"
 #include "data/status.h"
 #include "data/utils.h"
@@ -187,9 +188,21 @@ void WebRun::Command1_Click() {
         SetStatusText(kNotMade);
         return;
     }
+    if (!staged.ready()) {
+        // Pages written one by one into the site cannot be taken back: «Отмена» is not offered, and the log says so.
+        if (view_.unstoppable) view_.unstoppable();
+        AddLog(QStringLiteral("Страницы записываются прямо в папку веб-сайта; остановить создание нельзя."));
+    }
     copyTemplateFiles();
     Repaint();
     runSections();
+    if (staged.ready() && !Stopped) {
+        // The pages on the disk, then the last look at «Отмена»: a click that came while the disk was synced is heard
+        // now, before anything of the old site changes.
+        staged.makeDurable();
+        LongCommand::TurnNow();
+        Repaint();
+    }
     SitePath = site;
     staging_.clear();
     if (Stopped) {
@@ -201,6 +214,13 @@ void WebRun::Command1_Click() {
         return;
     }
     if (staged.ready()) {
+        // From the exchange of the two names on, the run cannot be taken back: «Отмена» can no longer be pressed,
+        // and the window says why.
+        stoppable_ = false;
+        if (view_.unstoppable) view_.unstoppable();
+        const QString replacing = QStringLiteral("Прежний веб-сайт заменяется новым; остановить создание уже нельзя.");
+        AddLog(replacing);
+        SetStatusText(replacing);
         SwapError = staged.swapIn();
         if (!SwapError.isEmpty()) {
             AllOk = false;

@@ -33,6 +33,9 @@ struct RunView {
     std::function<void()> stoppable;
     // Asked at each progress point: true when the user asked the run to stop.
     std::function<bool()> stopAsked;
+    // Told when the run can no longer be stopped (it writes into the site itself, or the new site is taking the old
+    // one's place): the stop button is no longer offered.
+    std::function<void()> unstoppable;
 };
 
 // The values of the section boxes and of "открывать страницу" as stored: one character per box, 0 clear,

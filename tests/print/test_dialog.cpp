@@ -271,7 +271,8 @@ TEST_F(PrintDialog, CurrentGroupsAcrossRunTheCurrentFormOverThePeriodChosen) {
 // «Печать» in the main mode of the groups' grid, the teachers' general grid and the teachers' individual timetables,
 // clicked in the shown dialog under the shown main window: the event loop turns first with the print's waiting text
 // on the status line, then as the print's bar in the status bar moves through the groups or the teachers, so that
-// the window is painted while it goes on; the workbook is saved at the end.
+// the window is painted while it goes on; the workbook is saved at the end. The dialog's «Отмена», which cannot close
+// it meanwhile, is greyed while the print runs.
 TEST_F(PrintDialog, TheTimetablePrintsTurnTheEventLoopBeforeTheyStartAndAsTheirBarMoves) {
     testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
     frmPrintZ::forms() = realForms_;
@@ -309,15 +310,20 @@ TEST_F(PrintDialog, TheTimetablePrintsTurnTheEventLoopBeforeTheyStartAndAsTheirB
             int bar;  // the print's bar in the status bar, -1 while it is not there
         };
         std::vector<Seen> turns;
+        // «Отмена» closes the dialog, which nothing may do while the print runs: it is greyed at every turn.
+        int cancelOffered = 0;
         const QMetaObject::Connection awake =
             QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
                 if (!LongCommand::Running()) return;
                 const QList<QProgressBar*> bars = main->sbStatusBar->findChildren<QProgressBar*>();
                 turns.push_back({StatusText(), bars.isEmpty() || !bars[0]->isVisible() ? -1 : bars[0]->value()});
+                if (w.CancelButton->isEnabled()) ++cancelOffered;
             });
         ui::Script s{ui::button(ui::vbOK)};
         QTest::mouseClick(w.Command1, Qt::LeftButton);
         QObject::disconnect(awake);
+        EXPECT_EQ(cancelOffered, 0) << "«Отмена» was offered while the print ran";
+        EXPECT_TRUE(w.CancelButton->isEnabled()) << "«Отмена» stayed greyed after the print";
         ASSERT_EQ(s.messages().size(), 1);
         EXPECT_TRUE(s.messages()[0].startsWith(c.done)) << s.messages()[0].toStdString();
         // The command's opening turn, then at once the one that paints the print's own text.

@@ -76,9 +76,11 @@ TEST_F(WebCopiesTest, ACopyThatFailsIsLoggedAndThePagesAreStillWritten) {
         QTest::mouseClick(w.Command1, Qt::LeftButton);
         EXPECT_EQ(script.messages(), QStringList{QStringLiteral("Создание веб-страниц завершено.")});
         const QStringList log = w.Text2->toPlainText().split(u'\n', Qt::SkipEmptyParts);
-        ASSERT_EQ(log.size(), 3) << log.join(u'\n').toStdString();
+        ASSERT_EQ(log.size(), 4) << log.join(u'\n').toStdString();
         EXPECT_EQ(log[0], copyError + c.line);
         EXPECT_EQ(log.mid(1), QStringList({QStringLiteral("Создание страниц-списков..."),
+                                           QStringLiteral("Прежний веб-сайт заменяется новым; остановить создание "
+                                                          "уже нельзя."),
                                            QStringLiteral("Завершено с ошибками.")}));
         EXPECT_EQ(StatusText(), QStringLiteral("Создание веб-страниц завершено с ошибками."));
         EXPECT_TRUE(webtest::readPage(site(QStringLiteral("bp.htm"))).contains(QStringLiteral("</html>"),

@@ -14,6 +14,9 @@
 
 namespace {
 
+// The log's line while the new site takes the old one's place.
+const QString kReplacing = QStringLiteral("Прежний веб-сайт заменяется новым; остановить создание уже нельзя.");
+
 void ignoreOpen(const QString&) {}
 
 const QString kHeaderCell = QStringLiteral("<tr><td align=right class=hd width=\"5%\">№ п.п</td><td class=hd>");
@@ -69,7 +72,7 @@ QString row(int n, const char* href, const char* text) {
 
 TEST_F(ListPagesTest, NinePagesTitledHeadedAndLinked) {
     fill();
-    EXPECT_EQ(run(), QStringLiteral("Создание страниц-списков...\nЗавершено.\n"));
+    EXPECT_EQ(run(), QStringLiteral("Создание страниц-списков...\n") + kReplacing + QStringLiteral("\nЗавершено.\n"));
     const struct {
         const char* file;
         const char* title;
@@ -147,7 +150,8 @@ TEST_F(ListPagesTest, AMissingTemplateSkipsItsThreeListsOnly) {
     const QString log = run();
     EXPECT_EQ(log, QStringLiteral("Создание страниц-списков...\nФайл шаблона не найден: ") +
                        dir_.file(QStringLiteral("Веб-шаблоны/c.htm")) +
-                       QStringLiteral("\nСтраницы списков не созданы.\nЗавершено с ошибками.\n"));
+                       QStringLiteral("\nСтраницы списков не созданы.\n") + kReplacing +
+                       QStringLiteral("\nЗавершено с ошибками.\n"));
     for (const char* f : {"bp.htm", "bg.htm", "ba.htm", "vp.htm", "vg.htm", "va.htm"})
         EXPECT_TRUE(QFile::exists(site(QString::fromLatin1(f)))) << f;
     for (const char* f : {"cp.htm", "cg.htm", "ca.htm"}) EXPECT_FALSE(QFile::exists(site(QString::fromLatin1(f)))) << f;
@@ -170,7 +174,7 @@ TEST_F(ListPagesTest, AListThatCannotBeReadLeavesItsPageBareAndTheRunEndsWithErr
 TEST_F(ListPagesTest, TemplatesAreFoundWhateverTheLetterCase) {
     QDir(dir_.path()).rename(QStringLiteral("Веб-шаблоны"), QStringLiteral("ВЕБ-ШАБЛОНЫ"));
     QDir(dir_.file(QStringLiteral("ВЕБ-ШАБЛОНЫ"))).rename(QStringLiteral("b.htm"), QStringLiteral("B.HTM"));
-    EXPECT_EQ(run(), QStringLiteral("Создание страниц-списков...\nЗавершено.\n"));
+    EXPECT_EQ(run(), QStringLiteral("Создание страниц-списков...\n") + kReplacing + QStringLiteral("\nЗавершено.\n"));
     EXPECT_TRUE(QFile::exists(site(QStringLiteral("bp.htm"))));
     EXPECT_TRUE(QFile::exists(site(QStringLiteral("images/graf0.gif"))));
 }

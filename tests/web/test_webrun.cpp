@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -65,6 +66,8 @@ QString boxes(const frmPrintW& w) {
 }
 
 const QString kDoneBox = QStringLiteral("Создание веб-страниц завершено.");
+// The log's line while the new site takes the old one's place, when «Отмена» is no longer offered.
+const QString kReplacing = QStringLiteral("Прежний веб-сайт заменяется новым; остановить создание уже нельзя.");
 
 class WebRunTest : public WebDb {
 protected:
@@ -160,7 +163,7 @@ TEST_F(WebRunTest, OnlyOpeningTheSiteWritesTheCopiesAndOpensTheIndexWithoutABox)
     w.Command1_Click();
     EXPECT_TRUE(none.asked().empty());
     EXPECT_EQ(g_opened, QStringList{site(QStringLiteral("index.htm"))});
-    EXPECT_EQ(w.Text2->toPlainText(), QStringLiteral("Завершено.\n"));
+    EXPECT_EQ(w.Text2->toPlainText(), kReplacing + QStringLiteral("\nЗавершено.\n"));
     EXPECT_EQ(StatusText(), QStringLiteral("Создание веб-страниц завершено успешно."));
     EXPECT_EQ(testutil::readFile(site(QStringLiteral("style.css"))),
               testutil::readFile(tpl(QStringLiteral("style.css"))));
@@ -188,7 +191,7 @@ TEST_F(WebRunTest, ThePicturesGoToTheSiteWithTheirFoldersButNotThroughLinks) {
     w.show();
     ui::Script none;
     QTest::mouseClick(w.Command1, Qt::LeftButton);
-    EXPECT_EQ(w.Text2->toPlainText(), QStringLiteral("Завершено.\n"));
+    EXPECT_EQ(w.Text2->toPlainText(), kReplacing + QStringLiteral("\nЗавершено.\n"));
     EXPECT_EQ(testutil::readFile(site(QStringLiteral("images/кнопки/малые/вперёд.gif"))), "GIF89a-forward");
     EXPECT_EQ(testutil::readFile(site(QStringLiteral("images/graf0.gif"))),
               testutil::readFile(tpl(QStringLiteral("images/graf0.gif"))));
@@ -204,7 +207,7 @@ TEST_F(WebRunTest, NoSectionEndsWithTheBoxAndSuccess) {
     ASSERT_EQ(script.asked().size(), 1u);
     EXPECT_EQ(script.asked()[0].text, kDoneBox);
     EXPECT_EQ(script.asked()[0].style, ui::vbInformation);
-    EXPECT_EQ(w.Text2->toPlainText(), QStringLiteral("Завершено.\n"));
+    EXPECT_EQ(w.Text2->toPlainText(), kReplacing + QStringLiteral("\nЗавершено.\n"));
     EXPECT_TRUE(g_opened.isEmpty());
 }
 
@@ -220,9 +223,9 @@ TEST_F(WebRunTest, AMissingTemplateSkipsItsSectionOnly) {
                              missing + QStringLiteral("\nСтраницы расписания на день не созданы.\n")))
         << log.toStdString();
     // The later sections still run.
-    EXPECT_TRUE(
-        log.contains(QStringLiteral("Создание страниц выполнения нагрузки...\nСоздание страниц журнала "
-                                    "занятий...\nЗавершено с ошибками.\n")))
+    EXPECT_TRUE(log.contains(QStringLiteral("Создание страниц выполнения нагрузки...\nСоздание страниц журнала "
+                                            "занятий...\n") +
+                             kReplacing + QStringLiteral("\nЗавершено с ошибками.\n")))
         << log.toStdString();
     EXPECT_EQ(StatusText(), QStringLiteral("Создание веб-страниц завершено с ошибками."));
     // With the site to open there is no box, errors or not.
@@ -322,7 +325,8 @@ TEST_F(WebRunTest, AFolderWithoutStyleSheetsLogsTheCopyErrorAndTheSectionsStillR
     w.Command1_Click();
     const QString log = w.Text2->toPlainText();
     EXPECT_TRUE(log.startsWith(QStringLiteral("Возникла ошибка при копировании файлов: 53 "))) << log.toStdString();
-    EXPECT_TRUE(log.endsWith(QStringLiteral("Создание страниц-списков...\nЗавершено с ошибками.\n")))
+    EXPECT_TRUE(log.endsWith(QStringLiteral("Создание страниц-списков...\n") + kReplacing +
+                             QStringLiteral("\nЗавершено с ошибками.\n")))
         << log.toStdString();
     EXPECT_FALSE(QFile::exists(site(QStringLiteral("index.htm"))));
     EXPECT_FALSE(QFile::exists(site(QStringLiteral("images"))));
@@ -352,7 +356,7 @@ TEST_F(WebRunTest, AMissingIndexTemplateIsLoggedAndLeavesNoEmptyPage) {
     frmPrintW w;
     w.Command1_Click();
     EXPECT_EQ(w.Text2->toPlainText(), QStringLiteral("Файл шаблона не найден: ") +
-                                          dir_.file(QStringLiteral("Веб-шаблоны/index.htm")) +
+                                          dir_.file(QStringLiteral("Веб-шаблоны/index.htm")) + u'\n' + kReplacing +
                                           QStringLiteral("\nЗавершено с ошибками.\n"));
     EXPECT_FALSE(QFile::exists(site(QStringLiteral("index.htm"))));
     EXPECT_TRUE(QFile::exists(site(QStringLiteral("images/graf0.gif"))));
@@ -759,6 +763,75 @@ TEST_F(WebRunTest, CancelInsideEachSectionStopsItAtThePageItIsOn) {
         delete w.data();
         EXPECT_TRUE(QTest::qWaitFor([] { return web::RemovingLater().isEmpty(); }, 60000));
         EXPECT_EQ(filesOf(QDir::cleanPath(site(QString()))), old);
+    }
+}
+
+// «Отмена» clicked while the new site takes the old one's place. Once the new site is on the disk and the old one not
+// yet touched, the click is heard: nothing is published (the old site byte for byte), the status line says the pages
+// were not made, no box, and the window closes. Once the two names are exchanged the run cannot be taken back: the
+// button is no longer offered, the log and the status line say the site is being replaced, the click does nothing,
+// the run ends as done, and the window stays after the box is answered.
+TEST_F(WebRunTest, CancelDuringTheSwapIsHeardOrCannotBePressed) {
+    testutil::Override<int> everyPoint(LongCommandTurnMs, 0);
+    setSetting("www_pub", QStringLiteral("1000000"));
+    const QString www = QDir::cleanPath(site(QString()));
+    const QString replacing = kReplacing;
+    const struct {
+        const char* name;
+        web::SwapMoment moment;
+        bool heard;
+    } cases[] = {
+        {"the new site on the disk, the old one untouched", web::SwapMoment::Durable, true},
+        {"the names exchanged", web::SwapMoment::Exchanged, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(www).removeRecursively();
+        QDir().mkpath(www + QStringLiteral("/свои"));
+        testutil::writeFile(site(QStringLiteral("index.htm")), "<html>прежний сайт</html>");
+        testutil::writeFile(site(QStringLiteral("bp.htm")), "<html>прежняя страница</html>");
+        testutil::writeFile(site(QStringLiteral("свои/заметки.txt")), "файл пользователя");
+        const QMap<QString, QByteArray> old = filesOf(www);
+        QPointer<frmPrintW> w = new frmPrintW;
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
+        bool clicked = false, offered = true;
+        QString said;
+        web::setSwapProbe([&](web::SwapMoment m) {
+            if (m != c.moment || !w) return;
+            clicked = true;
+            offered = w->CancelButton->isEnabled();
+            said = StatusText();
+            QTest::mouseClick(w->CancelButton, Qt::LeftButton);
+        });
+        const auto noProbe = qScopeGuard([] { web::setSwapProbe(nullptr); });
+        ui::Script script{ui::button(ui::vbOK)};
+        QTest::mouseClick(w->Command1, Qt::LeftButton);
+        ASSERT_TRUE(clicked) << "the swap never reached the moment";
+        ASSERT_TRUE(w);
+        const QString log = w->Text2->toPlainText();
+        if (c.heard) {
+            EXPECT_TRUE(offered) << "«Отмена» was not offered before the old site changed";
+            EXPECT_TRUE(filesOf(www) == old) << "the old site changed after «Отмена» was heard";
+            EXPECT_EQ(StatusText(), QStringLiteral("Веб-страницы не сформированы."));
+            EXPECT_EQ(script.messages(), QStringList());
+            EXPECT_FALSE(log.contains(QStringLiteral("Завершено"))) << log.toStdString();
+            EXPECT_FALSE(w->isVisible()) << "the window stayed after «Отмена» was heard";
+        } else {
+            EXPECT_FALSE(offered) << "«Отмена» could be pressed while the site was being replaced";
+            EXPECT_EQ(said, replacing);
+            EXPECT_TRUE(log.contains(replacing)) << log.toStdString();
+            EXPECT_EQ(script.messages(), QStringList{kDoneBox});
+            EXPECT_EQ(StatusText(), QStringLiteral("Создание веб-страниц завершено успешно."));
+            EXPECT_NE(filesOf(www).value(QStringLiteral("bp.htm")), old.value(QStringLiteral("bp.htm")));
+            EXPECT_EQ(filesOf(www).value(QStringLiteral("свои/заметки.txt")), QByteArray("файл пользователя"));
+            EXPECT_TRUE(w->isVisible()) << "the window closed for a click the run could no longer hear";
+            EXPECT_TRUE(w->CancelButton->isEnabled()) << "after the run the button closes the window again";
+        }
+        delete w.data();
+        EXPECT_TRUE(QTest::qWaitFor([] { return web::RemovingLater().isEmpty(); }, 60000));
+        EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral(".~raspisanie.*")}, QDir::AllEntries | QDir::Hidden),
+                  QStringList());
     }
 }
 

@@ -62,6 +62,7 @@ LAZYLIB_FUNCTION(writerLibrary, void, format_set_underline, (lxw_format *format,
 LAZYLIB_FUNCTION(writerLibrary, char*, lxw_strerror, (lxw_error error_num), (error_num))
 LAZYLIB_FUNCTION(writerLibrary, lxw_format*, workbook_add_format, (lxw_workbook *workbook), (workbook))
 LAZYLIB_FUNCTION(writerLibrary, lxw_worksheet*, workbook_add_worksheet, (lxw_workbook *workbook, const char *sheetname), (workbook, sheetname))
+LAZYLIB_FUNCTION(writerLibrary, void, lxw_workbook_free, (lxw_workbook *workbook), (workbook))
 LAZYLIB_FUNCTION_OR(writerLibrary, lxw_error, workbook_close, (lxw_workbook *workbook), (workbook), LXW_ERROR_CREATING_XLSX_FILE)
 LAZYLIB_FUNCTION(writerLibrary, lxw_workbook*, workbook_new_opt, (const char *filename, lxw_workbook_options *options), (filename, options))
 LAZYLIB_FUNCTION(writerLibrary, void, worksheet_activate, (lxw_worksheet *worksheet), (worksheet))

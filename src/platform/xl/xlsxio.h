@@ -43,5 +43,9 @@ void setWriteProgress(void (*step)());
 // on a large print, streamed or kept whole): the program runs it beside a long command's painted window. None by
 // default: it runs where it is called.
 void setPackRunner(void (*runner)(const std::function<void()>&));
+// Asked once a workbook is packed, just before it takes its name: true when the user stopped the command meanwhile;
+// the book is then not saved (nothing is left under its name nor beside it) and WriteStopped is raised. None by
+// default: the book takes its name.
+void setLastLook(bool (*stopped)());
 
 }  // namespace xl

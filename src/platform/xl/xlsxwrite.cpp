@@ -25,6 +25,7 @@ namespace {
 
 void (*g_writeProgress)() = nullptr;
 void (*g_packRunner)(const std::function<void()>&) = nullptr;
+bool (*g_lastLook)() = nullptr;
 
 // Control characters are written "_xHHHH_" by the writer library; a text that itself holds such a form keeps it
 // by escaping its underscore, so that reading it back gives the text and not the character.
@@ -90,8 +91,12 @@ public:
         if (err != LXW_NO_ERROR) fail(QString::fromUtf8(lxw_strerror(err)));
     }
 
+    // A book given up half way (the user stopped the print, a row failed) is not packed: packing what was written
+    // only to remove it costs a third of a second on a journal of a university's size, all of it after the user's
+    // «Отмена» and without a turn of the event loop. The library's memory and the rows it kept aside are let go; the
+    // file itself is made only by the packing, so none is left.
     ~Writer() {
-        if (book_) workbook_close(book_);
+        if (book_) discard(book_);
     }
 
 private:
@@ -105,6 +110,19 @@ private:
         lxw_workbook* book = book_;
         g_packRunner([&err, book] { err = workbook_close(book); });
         return err;
+    }
+
+    static void discard(lxw_workbook* book) {
+        lxw_worksheet* sheet = nullptr;
+        // The rows of a sheet written a row at a time wait in a file of their own, which the packing would read and
+        // close: closed here, as the library does not close it when it frees the sheet.
+        LXW_FOREACH_WORKSHEET(sheet, book) {
+            if (sheet->optimize_tmpfile) {
+                std::fclose(sheet->optimize_tmpfile);
+                sheet->optimize_tmpfile = nullptr;
+            }
+        }
+        lxw_workbook_free(book);
     }
 
     [[noreturn]] void fail(const QString& why) {
@@ -407,6 +425,7 @@ private:
 
 void setWriteProgress(void (*step)()) { g_writeProgress = step; }
 void setPackRunner(void (*runner)(const std::function<void()>&)) { g_packRunner = runner; }
+void setLastLook(bool (*stopped)()) { g_lastLook = stopped; }
 
 void WriteXlsx(const Workbook& wb, const QString& path) {
     XlsxWriterLibrary().require();
@@ -430,6 +449,11 @@ void WriteXlsx(const Workbook& wb, const QString& path) {
     } catch (...) {
         QFile::remove(temp);
         throw;
+    }
+    // The packing took its time beside the window: a stop asked meanwhile is heard before the book is saved.
+    if (g_lastLook && g_lastLook()) {
+        QFile::remove(temp);
+        throw WriteStopped{};
     }
     std::error_code ec;
     std::filesystem::rename(QFile::encodeName(temp).toStdString(), QFile::encodeName(path).toStdString(), ec);

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <set>
@@ -19,6 +21,7 @@
 #include "override.h"
 #include "platform/settings/settings.h"
 #include "platform/xl/workbook.h"
+#include "platform/xl/xlsxio.h"
 #include "settings/frmUrDial.h"
 #include "wholeprogram.h"
 
@@ -191,4 +194,44 @@ TEST_F(JournalPrintProgram, CancelWhileTheRowsAreWrittenLeavesNoWorkbook) {
     EXPECT_EQ(StatusText(), QStringLiteral("Печатная форма не создана."));
     EXPECT_EQ(documentFiles(), before);
     EXPECT_EQ(p.main->sbStatusBar->findChild<QPushButton*>(QStringLiteral("printStop")), nullptr);
+}
+
+// «Отмена» clicked once every row is written, as the workbook's packing begins (the packing runs beside the painted
+// window, and the click is made at its start): the click is still heard, as the book has not taken its name yet. No
+// workbook is left in "Документы", no box says the print was made, and the status line says it was not.
+namespace {
+QPointer<frmMain> g_printingMain;
+bool g_clickedAtPacking = false;
+// The packing as the program runs it (beside the painted window), the print's «Отмена» clicked as it begins.
+void clickThenPack(const std::function<void()>& work) {
+    QPushButton* stop =
+        g_printingMain ? g_printingMain->sbStatusBar->findChild<QPushButton*>(QStringLiteral("printStop")) : nullptr;
+    if (stop && stop->isVisible() && stop->isEnabled() && !g_clickedAtPacking) {
+        g_clickedAtPacking = true;
+        QTest::mouseClick(stop, Qt::LeftButton);
+    }
+    LongCommand::Beside(work);
+}
+}  // namespace
+
+TEST_F(JournalPrintProgram, CancelWhileTheWorkbookIsPackedIsStillHeard) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    frmLAST* w = openChangeLog(p);
+    ASSERT_NE(w, nullptr);
+    const QStringList before = documentFiles();
+    g_clickedAtPacking = false;
+    g_printingMain = p.main;
+    xl::setPackRunner(&clickThenPack);
+    const auto back = qScopeGuard([] {
+        xl::setPackRunner(&LongCommand::Beside);
+        g_printingMain = nullptr;
+    });
+    int rowsThen = -1;
+    ui::Script s{chooserOk(w->list(), rowsThen), ui::button(ui::vbOK)};
+    QTest::keyClick(w->list(), Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(g_clickedAtPacking) << "the packing began with no «Отмена» to click";
+    EXPECT_EQ(s.messages(), QStringList()) << "a box said the print was made after «Отмена» was taken";
+    EXPECT_EQ(StatusText(), QStringLiteral("Печатная форма не создана."));
+    EXPECT_EQ(documentFiles(), before);
 }
