@@ -57,8 +57,9 @@ void MakeYearBox(QWidget* parent, QLineEdit*& text, QSpinBox*& upDown) {
     text->setMaximumWidth(70);
     upDown = new UpDown(parent);
     upDown->setRange(1999, 2050);
-    // The arrows step on from a year typed into the box, when it is one they can reach.
-    ui::LinkArrowsToBox(upDown, text);
+    // The arrows step on from a year typed into the box, when it is one they can reach; a year they do not reach
+    // may still be typed, and the print judges it.
+    ui::LinkArrowsToBox(upDown, text, false);
 }
 
 QGroupBox* MakeChoiceBox(QWidget* parent, const QString& title, QRadioButton* (&options)[2], QPushButton*& choose,

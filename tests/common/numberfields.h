@@ -270,8 +270,9 @@ inline QStringList numbersNotTaken(QWidget* w, QStringList* found = nullptr) {
                 }
             }
             // A number past the range of a spin box, or of a text box with arrows: either refused as it is typed or
-            // the box's own number kept, and said beside the box; what the box shows is a number of its range.
-            if ((spin || b.arrows) && hi < 99999) {
+            // the box's own number kept, and said beside the box; what the box shows is a number of its range. A box
+            // that takes numbers the arrows do not reach (a year) is the window's to judge.
+            if ((spin || (b.arrows && !b.box->property("typedBeyondArrows").toBool())) && hi < 99999) {
                 hideRefusalNote();
                 typeNumber(b.box, QString::number(hi + 1), Qt::Key_Tab);
                 if (!b.box) return;

@@ -64,7 +64,7 @@ private:
 
 }  // namespace
 
-void LinkArrowsToBox(QSpinBox* arrows, QLineEdit* box) {
+void LinkArrowsToBox(QSpinBox* arrows, QLineEdit* box, bool keepToArrows) {
     QObject::connect(arrows, &QSpinBox::valueChanged, box, [box](int v) { box->setText(QString::number(v)); });
     QObject::connect(box, &QLineEdit::textChanged, arrows, [arrows](const QString& typed) {
         bool ok = false;
@@ -73,7 +73,10 @@ void LinkArrowsToBox(QSpinBox* arrows, QLineEdit* box) {
         const QSignalBlocker quiet(arrows);
         arrows->setValue(n);
     });
-    new RangeKeeper(arrows, box);
+    if (keepToArrows)
+        new RangeKeeper(arrows, box);
+    else
+        box->setProperty("typedBeyondArrows", true);
 }
 
 }  // namespace ui

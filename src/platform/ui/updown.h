@@ -12,6 +12,9 @@ namespace ui {
 // make the box's number greater than the arrows' greatest is refused, and Tab out of a box holding a number outside
 // the range puts the arrows' number back, each with a note beside the box. Any other text that is no number of the
 // range leaves the arrows where they were; what the box's window does with such a text is its own.
-void LinkArrowsToBox(QSpinBox* arrows, QLineEdit* box);
+// A box whose own range is wider than the arrows' (a year they do not reach may still be typed and is the window's
+// to judge) is linked with `keepToArrows` false: its keys are left alone, and the box carries the property
+// "typedBeyondArrows" so that a walk over the windows' boxes knows it.
+void LinkArrowsToBox(QSpinBox* arrows, QLineEdit* box, bool keepToArrows = true);
 
 }  // namespace ui
