@@ -24,6 +24,9 @@ const char* const kOwnLine = "statusLine";  // the property that keeps a window'
 // before the latest of them tells of a command the user has left behind.
 quint64 g_actions = 0;
 quint64 g_writtenAt = 0;
+// The desktop opener's progress line while the opener is at work: like a long command's, it stays until the opener
+// is done, whatever the user does meanwhile (F1 pressed again while the manual is being opened).
+QString g_opening;
 
 bool isProgress(const QString& text) { return text.startsWith(QStringLiteral("Идет")); }
 
@@ -52,7 +55,9 @@ void writeBack(const QString& text, bool held, QObject* owner, quint64 writtenAt
                                                   const bool owned = g_owned;
                                                   const quint64 at = g_writtenAt;
                                                   write(text, false);
+                                                  g_opening = text;
                                                   return std::function<void()>([text, before, held, owner, owned, at] {
+                                                      if (g_opening == text) g_opening.clear();
                                                       if (g_text != text) return;
                                                       // A window's own line comes back only while it is there.
                                                       if (owned && !owner)
@@ -111,6 +116,7 @@ void ReleaseStatusHold() {
 
 void StatusNextCommand() {
     if (g_held || g_owned || g_writtenAt == g_actions || LongCommand::Running()) return;
+    if (!g_opening.isEmpty() && g_text == g_opening) return;
     if (g_text != QStringLiteral("Готово")) write(QStringLiteral("Готово"), false);
 }
 

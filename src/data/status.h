@@ -28,7 +28,8 @@ void ReleaseStatusHold();
 // The next command starts, or a new window opens: the outcome of a command finished before the user's last key or
 // click gives way to "Готово". A window's own line stays (it gives way when another window comes in front), so do a
 // held print outcome (until the user's next key or click), a line written since that key or click (the command now
-// running, or the one that opens the window, wrote it) and whatever a long command still running shows.
+// running, or the one that opens the window, wrote it) and whatever a long command or the desktop's opener still at
+// work shows.
 void StatusNextCommand();
 
 // Keeps the line as it is across work that reports nothing new to the user (a board laid out again marks its cells

@@ -705,8 +705,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
                 return false;
             }
     }
-    // The key that closes a print's message box is still the print's; the next one is the user's next action.
-    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+    // The key that closes a print's message box is still the print's; the next one is the user's next action. A key
+    // that runs a command (F6, Ctrl+P, a button's Alt+letter) reaches the program as a shortcut, never as a key press:
+    // it is the user's action as much as a click on the menu.
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+         type == QEvent::Shortcut) &&
         !QApplication::activeModalWidget())
         ReleaseStatusHold();
     // A window the user opens (a list, a reference book, a dialog) is what the status line now speaks of: a command's

@@ -1,13 +1,14 @@
 // Every message box, notice, input box, modal dialog and file or folder dialog, with the test script that answers
-// them and records what was asked; texts fitted to the screen, boxes placed beside the work. Window rules: windows.cpp.
+// them and records what was asked; texts fitted to the screen. Where a notice stands: aside.cpp. Window rules:
+// windows.cpp.
 #include "ui.h"
 
+#include "aside.h"
 #include "questions.h"
 
 #include "windows.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -337,7 +338,6 @@ void setIcon(QMessageBox& box, int style) {
 // A short message would make the box narrower than its title: the window manager then cuts the title
 // ("Ливо…ание"). The box is kept as wide as the title in a bold face beside the title bar's icon and buttons.
 // Set last: setting the icon lays the box out anew.
-const char* const kTitleWidth = "titleWidth";  // the width a box keeps for its title
 
 void keepTitleWhole(QMessageBox& box, const QString& title) {
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
@@ -436,267 +436,6 @@ int MsgBox(const QString& text, int style, const QString& title) {
     return escape >= 0 ? set[escape].result : set[def].result;
 }
 
-namespace {
-// Keeps a notice that has just come up from taking the keyboard: a platform that activates every window it shows
-// (the offscreen one, a window manager that ignores the wish) gives the activation to the box; until the user has
-// clicked the box or pressed a key in it, that activation is none of the user's, and the window and control that had
-// the keyboard get it back, once. The user's own turn to the box (a click on it) stays; so does an activation after
-// the first one given back (the desktop's keyboard turning to it again).
-class KeepUnfocused : public QObject {
-public:
-    KeepUnfocused(QWidget* box, QWidget* window, QWidget* focus) : box_(box), window_(window), focus_(focus) {
-        setParent(box);
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~KeepUnfocused() override {
-        if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
-    }
-    KeepUnfocused(const KeepUnfocused&) = delete;
-    KeepUnfocused& operator=(const KeepUnfocused&) = delete;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            // The user has turned to the box (a click on it, a key in it): what activates it from now on is the user's
-            // doing. Keys and clicks in the window the user works in are that work going on: a key typed there after
-            // the box came and before the platform activated it must not let that activation stay, or the next words
-            // go to the box.
-            if (e->spontaneous() && inBox(o)) done();
-            break;
-        case QEvent::WindowActivate:
-            if (o == box_) {
-                giveBack();
-                done();
-            }
-            break;
-        default: break;
-        }
-        return false;
-    }
-
-private:
-    bool inBox(QObject* o) const {
-        if (!box_) return false;
-        if (auto* w = qobject_cast<QWidget*>(o)) return w->window() == box_;
-        return o == box_->windowHandle();
-    }
-    void giveBack() {
-        QWidget* window = window_ && window_->isVisible() ? window_.data() : nullptr;
-        if (!window) return;
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        if (focus_ && focus_->isVisible() && focus_->window() == window) focus_->setFocus(Qt::ActiveWindowFocusReason);
-    }
-    void done() {
-        QCoreApplication::instance()->removeEventFilter(this);
-        deleteLater();
-    }
-    QPointer<QWidget> box_, window_, focus_;
-};
-
-// The window manager's frame around the box, on each side: known once it has framed the shown box; before that, as it
-// frames the window the user works in or the main window (none where the platform draws no frames); with neither up,
-// taken at a title bar and a border.
-QMargins frameAround(const QWidget* box, const QWidget* working) {
-    for (const QWidget* w : {box, working, static_cast<const QWidget*>(mainWindow())}) {
-        if (!w || !w->isVisible()) continue;
-        const QRect outer = w->frameGeometry(), inner = w->geometry();
-        const QMargins framed(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                              outer.bottom() - inner.bottom());
-        if (w != box || !framed.isNull()) return framed;
-    }
-    return QMargins(4, 32, 4, 4);
-}
-
-// The box's height, its frame left aside, when its text is wrapped to the given width.
-int heightAtWidth(QWidget* box, int width) {
-    QLayout* layout = box->layout();
-    if (!layout) return box->sizeHint().height();
-    // A short text the box showed on one line wraps too.
-    if (auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) text->setWordWrap(true);
-    layout->activate();
-    return layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height();
-}
-
-// Draws the box's text and buttons closer together, for a strip of the screen above or below the window the user
-// works in that a box of the usual spacing does not fit.
-void tighten(QWidget* box) {
-    auto* grid = qobject_cast<QGridLayout*>(box->layout());
-    if (!grid) return;
-    const QMargins m = grid->contentsMargins();
-    grid->setContentsMargins(m.left(), std::min(m.top(), 4), m.right(), std::min(m.bottom(), 4));
-    grid->setVerticalSpacing(std::min(grid->verticalSpacing(), 2));
-    grid->activate();
-}
-
-// Places the box, with its frame, where it hides nothing of the window the user works in: beside it, in the room the
-// screen has on its right, left, below or above; a box that is up is wrapped to the room (narrower, or wider and
-// lower, its text and buttons closer together if that is what it takes). Where the user works in the main window, it
-// goes to the main window's foot. A place that covers the control with the keyboard or the pointer is passed over, so
-// that the click the user is about to make lands where it was aimed. Only where no room holds the box does it go
-// where it covers least.
-void placeAside(QWidget* box, QWidget* working, QWidget* focus) {
-    box->ensurePolished();
-    if (QLayout* layout = box->layout()) layout->activate();
-    const QMargins margins = frameAround(box, working);
-    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
-    const QSize natural = (box->isVisible() ? box->size() : box->sizeHint().expandedTo(box->minimumSizeHint())) + frame;
-    const QScreen* screen = working ? working->screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    QWidget* main = mainWindow();
-    const QRect busy = working && working != main && working->isVisible() ? working->frameGeometry() : QRect();
-    const QRect keys = focus && focus->isVisible() ? QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size()) : QRect();
-    const QPoint pointer = QCursor::pos();
-    const auto inside = [&area](int x, int y, const QSize& size) {
-        return QRect(QPoint(std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width())),
-                            std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - size.height()))),
-                     size);
-    };
-    const auto inTheWay = [&keys, &pointer](const QRect& r) { return r.intersects(keys) || r.contains(pointer); };
-    // The size the box takes in a room: as it is, or, once it is up, wrapped to the room's width or to its own.
-    const auto fit = [&](const QRect& room) -> std::optional<QSize> {
-        if (natural.width() <= room.width() && natural.height() <= room.height()) return natural;
-        if (!box->isVisible() || !box->layout()) return std::nullopt;
-        const int narrowest =
-            std::max(box->layout()->totalMinimumSize().width(), box->property(kTitleWidth).toInt()) + frame.width();
-        for (const int width : {std::min(natural.width(), room.width()), room.width()}) {
-            if (width < narrowest) continue;
-            const QSize size(width, heightAtWidth(box, width - frame.width()) + frame.height());
-            if (size.height() <= room.height()) return size;
-        }
-        // Across the whole strip, the text and the buttons closer together.
-        if (room.width() < narrowest || room.width() < natural.width()) return std::nullopt;
-        tighten(box);
-        const QSize low(room.width(), heightAtWidth(box, room.width() - frame.width()) + frame.height());
-        if (low.height() <= room.height()) return low;
-        return std::nullopt;
-    };
-    std::optional<QRect> chosen;
-    if (busy.isValid()) {
-        const QRect rooms[] = {
-            QRect(QPoint(busy.right() + 1, area.top()), area.bottomRight()),
-            QRect(area.topLeft(), QPoint(busy.left() - 1, area.bottom())),
-            QRect(QPoint(area.left(), busy.bottom() + 1), area.bottomRight()),
-            QRect(area.topLeft(), QPoint(area.right(), busy.top() - 1)),
-        };
-        for (int side = 0; side < 4 && !chosen; ++side) {
-            const QRect& room = rooms[side];
-            if (!room.isValid()) continue;
-            const std::optional<QSize> size = fit(room);
-            if (!size) continue;
-            QRect r;
-            switch (side) {
-            case 0: r = inside(room.left(), busy.top(), *size); break;
-            case 1: r = inside(room.right() + 1 - size->width(), busy.top(), *size); break;
-            case 2: r = inside(busy.left(), room.top(), *size); break;
-            default: r = inside(busy.left(), room.bottom() + 1 - size->height(), *size); break;
-            }
-            if (!r.intersects(busy) && !inTheWay(r)) chosen = r;
-        }
-    }
-    if (!chosen) {
-        // At the main window's foot, then the screen's corners; where all of them cover the window the user works
-        // in, the place that covers least of it.
-        QList<QRect> places;
-        if (main && main->isVisible()) {
-            const QRect m = main->frameGeometry();
-            places << inside(m.right() + 1 - natural.width(), m.bottom() + 1 - natural.height(), natural)
-                   << inside(m.left(), m.bottom() + 1 - natural.height(), natural);
-        }
-        places << inside(area.right(), area.bottom(), natural) << inside(area.left(), area.bottom(), natural)
-               << inside(area.right(), area.top(), natural) << inside(area.left(), area.top(), natural);
-        if (busy.isValid())
-            places << inside(busy.right() + 1, busy.top(), natural)
-                   << inside(busy.left() - natural.width(), busy.top(), natural)
-                   << inside(busy.left(), busy.bottom() + 1, natural)
-                   << inside(busy.left(), busy.top() - natural.height(), natural);
-        const auto covered = [&busy](const QRect& r) {
-            const QRect both = r.intersected(busy);
-            return both.isValid() ? qint64(both.width()) * both.height() : 0;
-        };
-        for (const QRect& r : places) {
-            if (inTheWay(r)) continue;
-            if (!chosen || covered(r) < covered(*chosen)) chosen = r;
-        }
-        if (!chosen) chosen = places.first();
-    }
-    // A message box measures itself anew on a change of its layout: that comes first, then the size of its place.
-    QCoreApplication::sendPostedEvents(box, QEvent::LayoutRequest);
-    if (box->isVisible() && chosen->size() != box->size() + frame) box->setFixedSize(chosen->size() - frame);
-    // The place chosen is the frame's; the box itself goes inside it. A window manager that has not yet framed the box
-    // takes a place asked for its frame as the box's own (the toolkit cannot tell it the frame it does not know), and
-    // the title bar it adds would stand over the window beside: the box's own corner is asked for, within the frame.
-    box->setGeometry(QRect(chosen->topLeft() + QPoint(margins.left(), margins.top()), box->size()));
-}
-
-// Shows the box beside the work without taking the keyboard. The box's own size is known only once it is up (a
-// message box measures its text as it is shown): it is placed again then.
-void showAside(QWidget* box) {
-    QWidget* working = QApplication::activeWindow();
-    QWidget* focus = QApplication::focusWidget();
-    new KeepUnfocused(box, working, focus);
-    placeAside(box, working, focus);
-    box->setAttribute(Qt::WA_ShowWithoutActivating);
-    box->show();
-    placeAside(box, working, focus);
-}
-
-// A notice waiting for its answer keeps out of the way of each window the user turns to after it came (the next
-// dialog, opened over the place where the notice stands): it moves beside that window.
-class StayAside : public QObject {
-public:
-    explicit StayAside(QWidget* box) : box_(box) {
-        setParent(box);
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~StayAside() override {
-        if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
-    }
-    StayAside(const StayAside&) = delete;
-    StayAside& operator=(const StayAside&) = delete;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::WindowActivate || !box_ || !box_->isVisible() || !o->isWidgetType()) return false;
-        auto* w = static_cast<QWidget*>(o);
-        if (!w->isWindow() || w == box_ || w == mainWindow() || !w->isVisible()) return false;
-        if (w->frameGeometry().intersects(box_->frameGeometry())) placeAside(box_, w, QApplication::focusWidget());
-        return false;
-    }
-
-private:
-    QPointer<QWidget> box_;
-};
-
-// A notice that belongs to a dialog open when it came stays when that dialog closes before the user has answered
-// it: it goes over to the main window.
-class OutliveOwner : public QObject {
-public:
-    OutliveOwner(QWidget* box, QWidget* owner) : box_(box) {
-        setParent(box);
-        owner->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() != QEvent::Hide || !box_ || !box_->isVisible()) return false;
-        o->removeEventFilter(this);
-        QWidget* main = mainWindow();
-        if (!main || main == o) return false;
-        box_->setParent(main, box_->windowFlags());
-        showAside(box_);
-        return false;
-    }
-
-private:
-    QPointer<QWidget> box_;
-};
-}  // namespace
-
 void Notice(const QString& text, int style, const QString& title) {
     const QString t = title.isEmpty() ? g_title : title;
     std::function<int(QDialog*)> drive;
@@ -723,15 +462,14 @@ void Notice(const QString& text, int style, const QString& title) {
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
     keepTitleWhole(*box, t);
-    if (owner && owner == modal) new OutliveOwner(box, owner);
-    new StayAside(box);
-    showAside(box);
+    std::function<void()> whenUp;
     if (drive) {
         const QPointer<QMessageBox> alive(box);
-        QTimer::singleShot(0, box, [alive, drive] {
+        whenUp = [alive, drive] {
             if (alive) drive(alive.data());
-        });
+        };
     }
+    ShowAside(box, owner && owner == modal ? owner : nullptr, std::move(whenUp));
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText) {

@@ -1,21 +1,26 @@
 // What the running program hands to the desktop and what it says when the desktop cannot open it: the database's
 // folder, the manual, a printed workbook; an opener's late failure is told at once, its box beside the work taking no
 // key or click, while the dialog the help was asked from is open but never over it nor over a dialog opened after it,
-// after a question that came up later, and once. And
-// the toolkit's file dialog, which speaks Russian whatever the session's locale (also run under LC_ALL=C and
-// LANG=en_US.UTF-8).
+// over no control of the window in front inside the main window (or not until the user has left it), after a
+// question that came up later, and once. And the toolkit's file dialog, which speaks Russian whatever the session's
+// locale (also run under LC_ALL=C and LANG=en_US.UTF-8).
 #include <QCursor>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <algorithm>
 
+#include "controlsonscreen.h"
 #include "planner/frmOsnRasp.h"
 #include "platform/db/db.h"
 #include "platform/shell/opener.h"
@@ -74,6 +79,27 @@ private:
 };
 
 class DesktopOpener : public ProgramOnSample {};
+
+// Answers the program's questions as a user who says OK, and keeps the box of the manual's failure once it is up.
+void catchTheManualsFailure(QPointer<QDialog>& notice) {
+    ui::setTestMode([&notice](const ui::Question& q) {
+        if (q.kind == ui::Kind::MsgBox && q.text.startsWith(QStringLiteral("Не удается открыть Руководство")))
+            return ui::dialog([&notice](QDialog* box) {
+                notice = box;
+                return 0;
+            });
+        return ui::button(q.kind == ui::Kind::MsgBox ? ui::vbOK : ui::vbCancel);
+    });
+}
+
+// The controls of a dialog, with its title bar.
+QList<testutil::Control> dialogControls(QWidget* dialog) {
+    QList<testutil::Control> out = testutil::controlsOf(dialog);
+    const QRect outer = dialog->frameGeometry();
+    out << testutil::Control{QStringLiteral("the title bar"),
+                             QRect(outer.topLeft(), QSize(outer.width(), dialog->geometry().top() - outer.top()))};
+    return out;
+}
 
 }  // namespace
 
@@ -408,15 +434,8 @@ TEST_F(DesktopOpener, ALateMessageWaitsWithoutTheKeyboardUntilTheUserTurnsToIt) 
     StandInOpener opener(3, 0.5);
     Program p;
     ASSERT_NE(p.main, nullptr);
-    QPointer<QWidget> notice;
-    ui::setTestMode([&](const ui::Question& q) {
-        if (q.kind == ui::Kind::MsgBox && q.text.startsWith(QStringLiteral("Не удается открыть Руководство")))
-            return ui::dialog([&](QDialog* box) {
-                notice = box;
-                return 0;
-            });
-        return ui::button(q.kind == ui::Kind::MsgBox ? ui::vbOK : ui::vbCancel);
-    });
+    QPointer<QDialog> notice;
+    catchTheManualsFailure(notice);
     frmDocument* board = p.board();
     ASSERT_NE(board, nullptr);
     activateMain(p.main);
@@ -513,9 +532,11 @@ TEST_F(DesktopOpener, HelpAskedInsideAModalDialogIsAnsweredWhileTheDialogIsOpen)
     }
 }
 
-// A late message never covers the dialog the user is in, on the smallest screen too: it comes beside Параметры
-// when the help was asked there, and it moves beside Параметры when the dialog is opened after it came (over the main
-// window's foot, where it waited); it stays on the screen, and the keys the user types go on into the dialog.
+// A late message never covers a control of the dialog the user is in, on the smallest screen too: it comes beside
+// Параметры when the help was asked there, and it moves out of Параметры' way when the dialog is opened after it came
+// (over the main window's foot, where it waited); it stays on the screen, and the keys the user types go on into the
+// dialog. Where the screen leaves no room beside the dialog's controls, the message waits unseen until the dialog is
+// closed, and comes then.
 TEST_F(DesktopOpener, ALateMessageLeavesTheDialogInUseUncoveredAndItsKeysOnEveryScreen) {
     const struct {
         const char* name;
@@ -527,9 +548,10 @@ TEST_F(DesktopOpener, ALateMessageLeavesTheDialogInUseUncoveredAndItsKeysOnEvery
         Program p;
         ASSERT_NE(p.main, nullptr);
         QPointer<QDialog> notice;
-        QRect noticeAt, dialogAt, screen;
+        QRect noticeAt, screen;
+        std::string coversInDialog;
         QString typed;
-        bool keysWentToTheDialog = false, textWhole = false;
+        bool keysWentToTheDialog = false, textWhole = false, waited = false;
         ui::setTestMode([&](const ui::Question& q) {
             if (q.kind == ui::Kind::MsgBox && q.text.startsWith(QStringLiteral("Не удается открыть Руководство")))
                 return ui::dialog([&](QDialog* box) {
@@ -552,21 +574,25 @@ TEST_F(DesktopOpener, ALateMessageLeavesTheDialogInUseUncoveredAndItsKeysOnEvery
                     QTest::keyClick(d->windowHandle(), Qt::Key_End);
                     const QString before = options->Text6->text();
                     if (c.askedInDialog) QTest::keyClick(d->windowHandle(), Qt::Key_F1);
-                    if (!QTest::qWaitFor([&] { return !notice.isNull() && notice->isVisible(); }, 60000))
-                        return int(QDialog::Rejected);
+                    if (!opener.waitUntilAllIsSaid()) return int(QDialog::Rejected);
                     // Whatever activation the platform gives the message and takes back, then the message aside.
                     (void)QTest::qWaitFor(
                         [&] {
                             return QGuiApplication::focusWindow() == d->windowHandle() &&
-                                   !notice->frameGeometry().intersects(d->frameGeometry());
+                                   (notice.isNull() || !notice->isVisible() ||
+                                    testutil::covered(notice->frameGeometry(), dialogControls(d)).empty());
                         },
                         5000);
-                    noticeAt = notice->frameGeometry();
-                    // Wrapped to its place, the message still shows its whole text.
-                    const auto* text = notice->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-                    textWhole = text && text->heightForWidth(text->width()) <= text->height();
-                    dialogAt = d->frameGeometry();
+                    for (int i = 0; i < 10; ++i) QTest::qWait(20);
                     screen = d->screen()->availableGeometry();
+                    waited = notice.isNull() || !notice->isVisible();
+                    if (!waited) {
+                        noticeAt = testutil::framed(notice, d);
+                        coversInDialog = testutil::covered(noticeAt, dialogControls(d));
+                        // Wrapped to its place, the message still shows its whole text.
+                        const auto* text = notice->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                        textWhole = text && text->heightForWidth(text->width()) <= text->height();
+                    }
                     // The user types on, to the window that has the keyboard, as a keyboard's keys go.
                     for (const char ch : QByteArrayLiteral("kolledzh"))
                         if (QWindow* target = QGuiApplication::focusWindow()) QTest::keyClick(target, ch);
@@ -584,16 +610,84 @@ TEST_F(DesktopOpener, ALateMessageLeavesTheDialogInUseUncoveredAndItsKeysOnEvery
                 << "the message never came";
         }
         ASSERT_TRUE(p.choose({QStringLiteral("Сервис"), QStringLiteral("Параметры...")}));
-        ASSERT_TRUE(noticeAt.isValid()) << "the message never came while Параметры was open";
-        EXPECT_FALSE(noticeAt.intersects(dialogAt))
-            << "the message at " << noticeAt.x() << "," << noticeAt.y() << " " << noticeAt.width() << "×"
-            << noticeAt.height() << " on " << screen.width() << "×" << screen.height() << " covers Параметры at "
-            << dialogAt.x() << "," << dialogAt.y() << " " << dialogAt.width() << "×" << dialogAt.height();
-        EXPECT_TRUE(screen.contains(noticeAt)) << "the message at " << noticeAt.x() << "," << noticeAt.y() << " "
-                                               << noticeAt.width() << "×" << noticeAt.height() << " leaves the screen";
-        EXPECT_TRUE(textWhole) << "the message's text is cut";
         EXPECT_TRUE(keysWentToTheDialog) << "the message took the keyboard";
         EXPECT_EQ(typed, QStringLiteral("kolledzh"));
+        if (waited) {
+            // No room beside Параметры' controls: the message comes once the dialog is closed.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !notice.isNull() && notice->isVisible(); }, 20000))
+                << "the message never came once Параметры was closed";
+            if (notice) notice->close();
+            continue;
+        }
+        EXPECT_EQ(coversInDialog, "") << "the message at " << testutil::text(noticeAt) << " on " << screen.width()
+                                      << "×" << screen.height() << " covers controls of Параметры";
+        EXPECT_TRUE(screen.contains(noticeAt)) << "the message at " << testutil::text(noticeAt) << " leaves the screen";
+        EXPECT_TRUE(textWhole) << "the message's text is cut";
+        if (notice) notice->close();
+    }
+}
+
+// A late message never covers the window the user works in inside the main window: with the timetable's print window
+// or Нагрузка in front, F1's failure stands where it covers none of that window's controls (not at the main window's
+// foot, over «Печатать тип занятий» or the totals line «План в 2 нед., час.: …»), nor the main window's menu and tool
+// bars. Where the screen has no such room, it waits unseen until the user has left the window (Ctrl+F4), and comes
+// then.
+TEST_F(DesktopOpener, ALateMessageLeavesTheWindowInFrontInsideTheMainWindowUncoveredOnEveryScreen) {
+    const struct {
+        const char* name;
+        QStringList command;
+        const char* control;  // a control at the window's foot that the message covered at the main window's foot
+    } cases[] = {
+        {"the print window", {QStringLiteral("Файл"), QStringLiteral("Печать...")}, "Печатать тип занятий"},
+        {"Нагрузка", {QStringLiteral("Справочники"), QStringLiteral("Нагрузка")}, "План в 2 нед., час."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandInOpener opener(3, 0.5);
+        Program p;
+        ASSERT_NE(p.main, nullptr);
+        QPointer<QDialog> notice;
+        catchTheManualsFailure(notice);
+        ASSERT_TRUE(p.choose(c.command));
+        QMdiSubWindow* front = p.active();
+        ASSERT_NE(front, nullptr);
+        activateMain(p.main);
+        ASSERT_EQ(p.active(), front);
+        QList<testutil::Control> controls = testutil::controlsOf(front);
+        ASSERT_TRUE(
+            std::any_of(controls.begin(), controls.end(),
+                        [&](const testutil::Control& k) { return k.name.contains(QString::fromUtf8(c.control)); }))
+            << "no «" << c.control << "» in the window";
+        controls << testutil::Control{QStringLiteral("the menu bar"),
+                                      QRect(p.main->menuBar()->mapToGlobal(QPoint()), p.main->menuBar()->size())};
+        for (QToolBar* bar : p.main->findChildren<QToolBar*>())
+            if (bar->isVisible()) controls << testutil::controlsOf(bar);
+        QTest::keyClick(p.main->windowHandle(), Qt::Key_F1);
+        ASSERT_TRUE(opener.waitForTheEnd()) << "the opener's end was not heard of";
+        ASSERT_TRUE(opener.waitUntilAllIsSaid());
+        for (int i = 0; i < 10; ++i) QTest::qWait(20);
+        if (!notice) {
+            // No room: the message waits until the user has left the window.
+            for (QMessageBox* waiting : p.main->findChildren<QMessageBox*>())
+                EXPECT_FALSE(waiting->isVisible()) << "a message up at " << testutil::text(waiting->frameGeometry());
+            QTest::keyClick(p.main->windowHandle(), Qt::Key_F4, Qt::ControlModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isNull() && notice->isVisible(); }, 20000))
+                << "the message never came once the window was left";
+            ASSERT_TRUE(QTest::qWaitFor([&] { return notice->windowHandle()->isExposed(); }, 20000));
+            for (int i = 0; i < 10; ++i) QTest::qWait(20);
+            const QRect at = testutil::framed(notice, p.main);
+            const QList<testutil::Control> next = p.active() ? testutil::controlsOf(p.active()) : controls;
+            EXPECT_EQ(testutil::covered(at, next), "") << "the message at " << testutil::text(at) << " covers them";
+            notice->close();
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible() && notice->windowHandle()->isExposed(); }, 20000));
+        for (int i = 0; i < 10; ++i) QTest::qWait(20);
+        const QRect at = testutil::framed(notice, p.main);
+        EXPECT_EQ(testutil::covered(at, controls), "") << "the message at " << testutil::text(at) << " covers them";
+        EXPECT_TRUE(p.main->screen()->availableGeometry().contains(at))
+            << "the message at " << testutil::text(at) << " leaves the screen";
+        EXPECT_EQ(p.active(), front);
         if (notice) notice->close();
     }
 }

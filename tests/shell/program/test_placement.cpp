@@ -62,6 +62,44 @@ struct OwnerScript {
     }
 };
 
+// Brings a child window forward as the user does, by its line in the Окно menu.
+void bringForwardByTheWindowMenu(Program& p, QWidget* window) {
+    QMdiSubWindow* sub = nullptr;
+    for (QMdiSubWindow* s : p.main->LoadedWindows())
+        if (s->widget() == window) sub = s;
+    ASSERT_NE(sub, nullptr);
+    QMenu* windows = p.main->subMenu(QStringLiteral("mnuWindow"));
+    windows->popup(p.main->mapToGlobal(QPoint(40, 40)));
+    (void)QTest::qWaitForWindowExposed(windows, 200);
+    QAction* item = nullptr;
+    for (QAction* a : windows->actions())
+        if (a->property("windowList").toBool() && plain(a->text()).endsWith(sub->windowTitle())) item = a;
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(windows, Qt::LeftButton, Qt::NoModifier, windows->actionGeometry(item).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(p.active(), sub);
+}
+
+// Файл → Печать… with the board in front: the timetable's print window.
+void openThePrintWindow(Program& p, frmPrintZ*& printWindow) {
+    ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Печать...")}));
+    QCoreApplication::processEvents();
+    printWindow = p.active() ? qobject_cast<frmPrintZ*>(p.active()->widget()) : nullptr;
+    ASSERT_NE(printWindow, nullptr);
+}
+
+const QString kPrintOutcome = QStringLiteral("Печатная форма расписания выполнена.");
+
+// Prints the timetable from its print window brought forward, «Печать» clicked; true once the print has told its
+// outcome on the status line (its message answered by the script).
+bool printFromItsWindow(Program& p, frmPrintZ* printWindow) {
+    bringForwardByTheWindowMenu(p, printWindow);
+    p.messages.clear();
+    QTest::mouseClick(printWindow->Command1, Qt::LeftButton);  // "Печать"
+    return QTest::qWaitFor([&] { return !p.messages.isEmpty() && p.main->panelStatus->text() == kPrintOutcome; },
+                           20000);
+}
+
 class ProgramWindows : public ProgramOnSample {};
 
 }  // namespace
@@ -731,33 +769,11 @@ TEST_F(ProgramWindows, AFinishedCommandsLineLastsUntilTheNextCommandOrWindow) {
     p.main->activateWindow();
     frmDocument* board = p.board();
     ASSERT_NE(board, nullptr);
-    ASSERT_TRUE(p.choose({QStringLiteral("Файл"), QStringLiteral("Печать...")}));
-    QCoreApplication::processEvents();
-    auto* printWindow = p.active() ? qobject_cast<frmPrintZ*>(p.active()->widget()) : nullptr;
-    ASSERT_NE(printWindow, nullptr);
-    const auto bringForward = [&](QWidget* window) {
-        QMdiSubWindow* sub = nullptr;
-        for (QMdiSubWindow* s : p.main->LoadedWindows())
-            if (s->widget() == window) sub = s;
-        ASSERT_NE(sub, nullptr);
-        QMenu* windows = p.main->subMenu(QStringLiteral("mnuWindow"));
-        windows->popup(p.main->mapToGlobal(QPoint(40, 40)));
-        (void)QTest::qWaitForWindowExposed(windows, 200);
-        QAction* item = nullptr;
-        for (QAction* a : windows->actions())
-            if (a->property("windowList").toBool() && plain(a->text()).endsWith(sub->windowTitle())) item = a;
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(windows, Qt::LeftButton, Qt::NoModifier, windows->actionGeometry(item).center());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(p.active(), sub);
-    };
-    const QString outcome = QStringLiteral("Печатная форма расписания выполнена.");
-    const auto print = [&] {
-        bringForward(printWindow);
-        p.messages.clear();
-        QTest::mouseClick(printWindow->Command1, Qt::LeftButton);  // "Печать"
-        return QTest::qWaitFor([&] { return !p.messages.isEmpty() && p.main->panelStatus->text() == outcome; }, 20000);
-    };
+    frmPrintZ* printWindow = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openThePrintWindow(p, printWindow));
+    const auto bringForward = [&](QWidget* window) { bringForwardByTheWindowMenu(p, window); };
+    const QString outcome = kPrintOutcome;
+    const auto print = [&] { return printFromItsWindow(p, printWindow); };
     const auto book = [&]() -> frmSPRAV* {
         for (QMdiSubWindow* sub : p.main->LoadedWindows())
             if (auto* b = qobject_cast<frmSPRAV*>(sub->widget()); b && sub->windowTitle() == QStringLiteral("Кафедры"))
@@ -822,4 +838,55 @@ TEST_F(ProgramWindows, AFinishedCommandsLineLastsUntilTheNextCommandOrWindow) {
     EXPECT_NE(p.main->panelStatus->text(), journalLine) << "the journal's line stayed over the board";
     bringForward(journal->widget());
     EXPECT_EQ(p.main->panelStatus->text(), journalLine);
+}
+
+// A command run by its key is the user's next action as a click on its menu is: the line of the command before gives
+// way, a print's outcome held until the user's next action as well as the board's count of its cells written at the
+// key before (End), when F6 opens the problem list or brings it forward; the line stays gone as the user goes on in
+// that window by its keys.
+TEST_F(ProgramWindows, ACommandRunByItsKeyEndsTheLineOfTheCommandBefore) {
+    Program p;
+    ASSERT_NE(p.main, nullptr);
+    p.main->activateWindow();
+    frmDocument* board = p.board();
+    ASSERT_NE(board, nullptr);
+    frmPrintZ* printWindow = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openThePrintWindow(p, printWindow));
+    const QString cells = QStringLiteral("Выделено ячеек: ");
+    const struct {
+        const char* name;
+        std::function<bool()> done;
+        QString line;  // what the line says once it is done (its beginning)
+    } befores[] = {
+        {"a print", [&] { return printFromItsWindow(p, printWindow); }, kPrintOutcome},
+        {"End on the board",
+         [&] {
+             bringForwardByTheWindowMenu(p, board);
+             QTest::keyClick(board->grid, Qt::Key_End);
+             QCoreApplication::processEvents();
+             return p.main->panelStatus->text().startsWith(cells);
+         },
+         cells},
+    };
+    for (const auto& b : befores) {
+        SCOPED_TRACE(b.name);
+        answerYes(p);
+        ASSERT_TRUE(b.done()) << "the line says «" << p.main->panelStatus->text().toStdString() << "»";
+        QApplication::setActiveWindow(p.main);
+        QTest::keyClick(p.main, Qt::Key_F6);
+        QCoreApplication::processEvents();
+        QMdiSubWindow* front = p.active();
+        ASSERT_TRUE(front && front->windowTitle() == QStringLiteral("Лист проблем"))
+            << (front ? front->windowTitle().toStdString() : "no window") << " is in front";
+        EXPECT_FALSE(p.main->panelStatus->text().startsWith(b.line))
+            << "the line stayed: «" << p.main->panelStatus->text().toStdString() << "»";
+        // On in the window by its keys.
+        if (QWidget* keyboard = QApplication::focusWidget()) {
+            QTest::keyClick(keyboard, Qt::Key_Down);
+            QTest::keyClick(keyboard, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_FALSE(p.main->panelStatus->text().startsWith(b.line))
+            << "the line came back: «" << p.main->panelStatus->text().toStdString() << "»";
+    }
 }
