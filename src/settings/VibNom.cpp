@@ -178,21 +178,57 @@ void VibNom::makeBoxes(int level) {
     }
 }
 
+namespace {
+// The captions measured as the dialog shows them: the width a box's caption needs beside its check mark, and the
+// caption wrapped at spaces to a column's width (in twips, as the layout counts).
+struct CaptionMeasure {
+    explicit CaptionMeasure(const QWidget* dialog) : fm(dialog->font()) {
+        // What a box takes beside its caption's text (the check mark, the room between them, the margins), as the
+        // style draws it: a caption wrapped to a width that leaves this out would be cut at its end.
+        QCheckBox probe(QStringLiteral("x"));
+        probe.setFont(dialog->font());
+        overhead = std::max(probe.sizeHint().width() - fm.horizontalAdvance(QStringLiteral("x")), tw(195));
+    }
+    int need(const QString& caption) const { return fm.horizontalAdvance(caption) + overhead; }
+    int room(int width) const { return std::max(width - overhead, 1) * 15; }
+    int measure(const QString& s) const { return fm.horizontalAdvance(s) * 15; }
+    int height(const QString& caption, int width) const {
+        return CountLines(caption, room(width), [this](const QString& t) { return measure(t); }) * fm.height() * 15 +
+               250;
+    }
+    QString wrap(const QString& caption, int width) const {
+        return WrapCaption(caption, room(width), [this](const QString& t) { return measure(t); });
+    }
+    QFontMetrics fm;
+    int overhead = 0;
+};
+
+// The columns' room inside a level's frame: from the left column's edge to the right column's end as designed.
+constexpr int kColumnsRoom = 3700 + kBoxWidth - 240;
+}  // namespace
+
 void VibNom::measureLevel(int level) {
     Level& L = levels_[level - 1];
-    const QFontMetrics fm(font());
-    const auto measure = [&fm](const QString& s) { return fm.horizontalAdvance(s) * 15; };
-    const int textHeight = fm.height() * 15;
-    L.boxHeight = 0;
-    L.rows = 0;
-    for (auto* box : L.boxes) {
-        const QString caption = box->text();
-        const int h = CountLines(caption, kBoxWidth - 195, measure) * textHeight + 250;
-        box->setText(WrapCaption(caption, kBoxWidth - 195, measure));
-        box->resize(tw(kBoxWidth), tw(h));
-        if (h > L.boxHeight) L.boxHeight = h;
+    const CaptionMeasure m(this);
+    // The two columns share their room: a name wider than half of it takes what it needs from the right column
+    // (which keeps a third at least), and a level whose boxes all fit one column has that column alone, so that
+    // whole names show where the room is.
+    const int room = tw(kColumnsRoom);
+    int need = 0;
+    for (const QString& caption : L.texts) need = std::max(need, m.need(caption));
+    const auto measureAt = [&](int width) {
+        L.boxHeight = 0;
+        for (const QString& caption : L.texts) L.boxHeight = std::max(L.boxHeight, m.height(caption, width));
+        L.rows = VibRows(L.boxHeight, kFrameHeight);
+    };
+    L.widths[0] = std::clamp(need, tw(kBoxWidth), room - room / 3);
+    L.widths[1] = room - L.widths[0];
+    measureAt(std::min(L.widths[0], L.widths[1]));
+    if (L.rows > 0 && L.texts.size() <= L.rows) {
+        L.widths[0] = room;
+        L.widths[1] = 0;
+        measureAt(room);
     }
-    L.rows = VibRows(L.boxHeight, kFrameHeight);
 }
 
 void VibNom::Form_Load() {
@@ -251,14 +287,20 @@ void VibNom::Form_Load() {
 }
 
 void VibNom::layoutPages() {
+    const CaptionMeasure m(this);
     for (auto& L : levels_) {
         for (auto* box : L.boxes) box->hide();
         const QList<int> shown = VibPageItems(L.page, L.rows, static_cast<int>(L.boxes.size()));
-        for (int m = 0; m < shown.size(); ++m) {
-            QCheckBox* box = L.boxes.at(shown.at(m) - 1);
-            const int left = m < L.rows ? 240 : 3700;
-            const int top = (m < L.rows ? m : m - L.rows) * (L.boxHeight + 10) + 240;
-            box->move(tw(left), tw(top));
+        for (int slot = 0; slot < shown.size(); ++slot) {
+            const int k = shown.at(slot) - 1;
+            QCheckBox* box = L.boxes.at(k);
+            const int column = slot < L.rows ? 0 : 1;
+            const int width = std::max(L.widths[column], 1);
+            const int left = tw(240) + (column == 0 ? 0 : L.widths[0]);
+            const int top = (column == 0 ? slot : slot - L.rows) * (L.boxHeight + 10) + 240;
+            const QString caption = k < L.texts.size() ? L.texts.at(k) : box->text();
+            box->setText(m.wrap(caption, width));
+            box->setGeometry(left, tw(top), width, tw(m.height(caption, width)));
             box->show();
         }
     }
