@@ -210,25 +210,16 @@ constexpr int kColumnsRoom = 3700 + kBoxWidth - 240;
 void VibNom::measureLevel(int level) {
     Level& L = levels_[level - 1];
     const CaptionMeasure m(this);
-    // The two columns share their room: a name wider than half of it takes what it needs from the right column
-    // (which keeps a third at least), and a level whose boxes all fit one column has that column alone, so that
-    // whole names show where the room is.
+    // The rows are counted for two columns of half the room each, the widest a column is when the names of both
+    // need more than the room; a level whose boxes all fit one column has the whole room.
     const int room = tw(kColumnsRoom);
-    int need = 0;
-    for (const QString& caption : L.texts) need = std::max(need, m.need(caption));
     const auto measureAt = [&](int width) {
         L.boxHeight = 0;
         for (const QString& caption : L.texts) L.boxHeight = std::max(L.boxHeight, m.height(caption, width));
         L.rows = VibRows(L.boxHeight, kFrameHeight);
     };
-    L.widths[0] = std::clamp(need, tw(kBoxWidth), room - room / 3);
-    L.widths[1] = room - L.widths[0];
-    measureAt(std::min(L.widths[0], L.widths[1]));
-    if (L.rows > 0 && L.texts.size() <= L.rows) {
-        L.widths[0] = room;
-        L.widths[1] = 0;
-        measureAt(room);
-    }
+    measureAt(room / 2);
+    if (L.rows > 0 && L.texts.size() <= L.rows) measureAt(room);
 }
 
 void VibNom::Form_Load() {
@@ -288,17 +279,33 @@ void VibNom::Form_Load() {
 
 void VibNom::layoutPages() {
     const CaptionMeasure m(this);
+    const int room = tw(kColumnsRoom);
     for (auto& L : levels_) {
         for (auto* box : L.boxes) box->hide();
         const QList<int> shown = VibPageItems(L.page, L.rows, static_cast<int>(L.boxes.size()));
+        const auto captionOf = [&](int item) {
+            return item - 1 < L.texts.size() ? L.texts.at(item - 1) : L.boxes.at(item - 1)->text();
+        };
+        // The two columns of the page share the room: a column alone takes all of it; two whose names fit side by
+        // side each get what their longest name needs and half of what is left, so that whole names show on one
+        // line; two that do not fit get half each and wrap their names at spaces.
+        int need[2] = {0, 0};
+        for (int slot = 0; slot < shown.size(); ++slot)
+            need[slot < L.rows ? 0 : 1] = std::max(need[slot < L.rows ? 0 : 1], m.need(captionOf(shown.at(slot))));
+        if (need[1] == 0)
+            L.widths[0] = room;
+        else if (need[0] + need[1] <= room)
+            L.widths[0] = need[0] + (room - need[0] - need[1]) / 2;
+        else
+            L.widths[0] = room / 2;
+        L.widths[1] = need[1] == 0 ? 0 : room - L.widths[0];
         for (int slot = 0; slot < shown.size(); ++slot) {
-            const int k = shown.at(slot) - 1;
-            QCheckBox* box = L.boxes.at(k);
+            QCheckBox* box = L.boxes.at(shown.at(slot) - 1);
             const int column = slot < L.rows ? 0 : 1;
             const int width = std::max(L.widths[column], 1);
             const int left = tw(240) + (column == 0 ? 0 : L.widths[0]);
             const int top = (column == 0 ? slot : slot - L.rows) * (L.boxHeight + 10) + 240;
-            const QString caption = k < L.texts.size() ? L.texts.at(k) : box->text();
+            const QString caption = captionOf(shown.at(slot));
             box->setText(m.wrap(caption, width));
             box->setGeometry(left, tw(top), width, tw(m.height(caption, width)));
             box->show();

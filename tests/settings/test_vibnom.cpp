@@ -371,9 +371,9 @@ TEST_F(VibNomDb, AWrappedCaptionMakesItsLevelsBoxesTallerAndRowsFewer) {
               "02  Право, 01  Техническое обслуживание и ремонт автомобильного транспорта и строительных машин");
 }
 
-// The two columns share their room: a name wider than half of it gets the width it needs in the left column (the
-// right one keeping the rest), and a level whose names fit one column has that column alone; a whole name shows
-// on one line, never cut.
+// The two columns of a page share their room: a name wider than half of it gets the width it needs in the left
+// column when the right column's names fit in the rest, and a column alone has the whole room; a whole name shows on
+// one line, never cut.
 TEST_F(VibNomDb, TheColumnsShareTheirRoomSoThatAWholeNameShows) {
     const QString longName = QStringLiteral("Римского-Корсакова-Преображенская Е.А.");
     struct Case {
@@ -402,14 +402,14 @@ TEST_F(VibNomDb, TheColumnsShareTheirRoomSoThatAWholeNameShows) {
             EXPECT_FALSE(box->text().contains(u'\n')) << box->text().toStdString();
             EXPECT_LE(box->geometry().right(), d->frame(2)->width());
             EXPECT_EQ(d->columnWidth(2, 1) > 0, c.twoColumns);
-            if (c.twoColumns) {
-                // The right column keeps room of its own, beside the left one and inside the frame.
-                EXPECT_GE(d->columnWidth(2, 1), d->frame(2)->width() / 4);
-                for (QCheckBox* b : d->boxes(2))
-                    if (!b->isHidden() && b->x() > box->x()) {
-                        EXPECT_GE(b->x(), box->x() + d->columnWidth(2, 0));
-                        EXPECT_LE(b->geometry().right(), d->frame(2)->width());
-                    }
+            // Every name of the page shows whole, each column beside the other inside the frame.
+            for (QCheckBox* b : d->boxes(2)) {
+                if (b->isHidden()) continue;
+                EXPECT_FALSE(b->text().contains(u'\n')) << b->text().toStdString();
+                EXPECT_LE(b->geometry().right(), d->frame(2)->width());
+                if (b->x() > box->x()) {
+                    EXPECT_GE(b->x(), box->x() + d->columnWidth(2, 0));
+                }
             }
             d->CancelButton_Click();
         });
