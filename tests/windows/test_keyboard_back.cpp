@@ -12,6 +12,7 @@
 
 #include "../current/calc_fixture.h"
 #include "current/frmTekRas.h"
+#include "planner/frmOsnRasp.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
@@ -46,6 +47,7 @@ protected:
 
 TEST_F(KeyboardBack, AfterACommandTheKeyboardIsBackOnTheButtonPressedAndEnterPressesItAgain) {
     frmTekRas::compactDatabase = [] {};
+    frmOsnRasp::compactDatabase = [] {};
     struct Case {
         const char* name;
         std::function<QWidget*()> open;
@@ -57,6 +59,8 @@ TEST_F(KeyboardBack, AfterACommandTheKeyboardIsBackOnTheButtonPressedAndEnterPre
          [](QWidget* w) { return static_cast<frmTekRas*>(w)->Command1[0]; }, 2},
         {"Текущее расписание: «Удалить текущее расписание»", [] { return frmTekRas::Open(); },
          [](QWidget* w) { return static_cast<frmTekRas*>(w)->Command1[1]; }, 2},
+        {"Основное расписание: «Удалить основное расписание»", [] { return frmOsnRasp::Open(); },
+         [](QWidget* w) { return static_cast<frmOsnRasp*>(w)->Command1[2]; }, 2},
         // The whole window is off while it prints.
         {"Учет часов за месяц: «Печать»", [] { return frmRepFG::Open(); },
          [](QWidget* w) { return static_cast<frmRepFG*>(w)->bPrint; }, 1},
@@ -89,6 +93,7 @@ TEST_F(KeyboardBack, AfterACommandTheKeyboardIsBackOnTheButtonPressedAndEnterPre
         QTest::qWait(0);
     }
     frmTekRas::compactDatabase = nullptr;
+    frmOsnRasp::compactDatabase = nullptr;
 }
 
 }  // namespace
