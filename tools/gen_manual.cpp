@@ -189,16 +189,15 @@ bool isFigure(const QTextBlock& b) {
     return false;
 }
 
-// Whether a block is split across pages in a way a reader stumbles over: a list item, a paragraph of up to four
-// lines, or one line alone on either page.
+// Whether a block is split across pages: it then moves whole to the next page.
 bool badlySplit(const Layout& l, const QTextBlock& b) {
     const QList<double> tops = lineTops(l, b);
     if (tops.size() < 2) return false;
     const int first = pageAt(l, tops.first());
     if (pageAt(l, tops.last()) == first) return false;
-    if (b.textList() || tops.size() <= 4) return true;
-    const auto onFirst = std::count_if(tops.begin(), tops.end(), [&](double y) { return pageAt(l, y) == first; });
-    return onFirst < 2 || tops.size() - onFirst < 2;
+    // The toolkit draws a block's last line above the area it is asked to paint as well, so a block split across
+    // two pages would store that line on both (a search finds it twice): a block is never split.
+    return true;
 }
 
 // The first block that should start the next page: a block split badly, a heading left alone at the foot of a

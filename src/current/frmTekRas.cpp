@@ -28,6 +28,7 @@
 #include "platform/compat/dayserial.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
+#include "platform/ui/keyboardback.h"
 #include "platform/ui/questions.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/updown.h"
@@ -171,10 +172,6 @@ void frmTekRas::Cm1_Click() {
     UpDown8->setMaximum(std::max(KolNed, 1));
 }
 
-void frmTekRas::setButtonsEnabled(bool enabled) {
-    for (QPushButton* b : {Command1[0], Command1[1], OKButton, CancelButton}) b->setEnabled(enabled);
-}
-
 void frmTekRas::progress(int value, int maximum) {
     PBar1->setMaximum(std::max(maximum, 1));
     PBar1->setValue(std::min(value, PBar1->maximum()));
@@ -183,7 +180,8 @@ void frmTekRas::progress(int value, int maximum) {
 void frmTekRas::Command1_Click(int index) {
     // The creation takes the start week as OK takes it: a refused week creates nothing and offers no compaction.
     if (index == 0 && ComboIndex(Cm1) >= 0 && !startWeekTaken()) return;
-    setButtonsEnabled(false);
+    // The four buttons are off while the command runs; afterwards the keyboard is back on the button pressed.
+    ui::ControlsOffWhileRunning running({Command1[0], Command1[1], OKButton, CancelButton}, OKButton);
     auto report = [this](int v, int m) { progress(v, m); };
     bool diskFull = false;
     bool changed = false;
@@ -209,7 +207,7 @@ void frmTekRas::Command1_Click(int index) {
     } else {
         changed = DelTekRasp(DTPicker1[0]->date(), DTPicker1[1]->date(), report, &diskFull);
     }
-    setButtonsEnabled(true);
+    running.done();
     // The boards open behind the window show the lessons the command wrote or took away, not the ones they held.
     if (changed && refreshBoards) SkipOnError(refreshBoards);
     // Compaction writes a whole copy of the file beside it: a disk that had no room for the command has none for it.

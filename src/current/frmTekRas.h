@@ -60,7 +60,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void setButtonsEnabled(bool enabled);
     void progress(int value, int maximum);
     int project_ = 0;
 };

@@ -30,6 +30,7 @@
 #include "planner/oldbuilder.h"
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
+#include "platform/ui/keyboardback.h"
 #include "platform/ui/questions.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
@@ -322,9 +323,13 @@ bool frmOsnRasp::locked() const {
 
 void frmOsnRasp::setBusy(bool busy) {
     busy_ = busy;
-    for (QWidget* w : std::initializer_list<QWidget*>{Cm1, Command2, Frame1, Command1[0], Command1[1], Command1[2],
-                                                      Command4, Command3, Options, Комманда2, OKButton, CancelButton})
-        w->setEnabled(!busy);
+    if (busy)
+        running_ = std::make_shared<ui::ControlsOffWhileRunning>(
+            std::initializer_list<QWidget*>{Cm1, Command2, Frame1, Command1[0], Command1[1], Command1[2], Command4,
+                                            Command3, Options, Комманда2, OKButton, CancelButton},
+            OKButton);
+    else
+        running_.reset();
 }
 
 void frmOsnRasp::Command1_Click(int index) {

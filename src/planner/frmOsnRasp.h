@@ -6,6 +6,7 @@
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "planner/host.h"
 #include "shell/restorableview.h"
@@ -18,6 +19,9 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
+namespace ui {
+class ControlsOffWhileRunning;
+}
 class QPushButton;
 class QRadioButton;
 
@@ -96,6 +100,8 @@ private:
     planner::Scope chosen_;  // what this window's chooser last gave back, taken again when "Выбрать" is chosen
     QString protocol_;       // Text2's text, lines ended by CR LF
     bool busy_ = false;
+    // The controls switched off while a command runs; the keyboard goes back where it was when they come on again.
+    std::shared_ptr<ui::ControlsOffWhileRunning> running_;
 };
 
 // Makes the main window's command "&Основное расписание..." open this window.

@@ -21,6 +21,7 @@
 #include "monthsettings.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/keyboardback.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "repfg.h"
@@ -118,10 +119,10 @@ void frmRepFG::bPrint_Click() {
         return;
     }
     if (!reportdialog::YearGiven(Text1)) return;
-    setEnabled(false);
+    // The window takes no input while it prints; afterwards the keyboard is back where it was.
+    const ui::ControlsOffWhileRunning running({this}, bPrint);
     repfg::Print(Cm1->currentData().toInt(), Cm1->currentText(), Text1->text(),
                  ChooserSelection{VibTipG, VibKolG, VibIDsG});
-    setEnabled(true);
 }
 
 void frmRepFG::bCancel_Click() {

@@ -28,6 +28,7 @@
 #include "monthsettings.h"
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/keyboardback.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windows.h"
 #include "reportdialog.h"
@@ -181,8 +182,9 @@ void frmTabel::bPrint_Click() {
         TabVibTip = 0;
     }
     const ChooserSelection who{TabVibTip, TabVibKol, TabVibIDs};
-    // The progress bar moves per teacher; the window takes no input until the print is done.
-    setEnabled(false);
+    // The progress bar moves per teacher; the window takes no input until the print is done, and afterwards the
+    // keyboard is back where it was.
+    ui::ControlsOffWhileRunning running({this}, bPrint);
     PBar1->setValue(0);
     const tabel::Progress progress = [this](int done, int total) {
         PBar1->setMaximum(std::max(total, 1));
@@ -198,7 +200,7 @@ void frmTabel::bPrint_Click() {
         tabel::PrintT13(tabel::MonthFrom(DT1->date()), who, progress);
     }
     PBar1->setValue(0);
-    setEnabled(true);
+    running.done();
 }
 
 void frmTabel::bCancel_Click() {

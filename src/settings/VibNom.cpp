@@ -178,21 +178,48 @@ void VibNom::makeBoxes(int level) {
     }
 }
 
+namespace {
+// The captions measured as the dialog shows them: the width a box's caption needs beside its check mark, and the
+// caption wrapped at spaces to a column's width (in twips, as the layout counts).
+struct CaptionMeasure {
+    explicit CaptionMeasure(const QWidget* dialog) : fm(dialog->font()) {
+        // What a box takes beside its caption's text (the check mark, the room between them, the margins), as the
+        // style draws it: a caption wrapped to a width that leaves this out would be cut at its end.
+        QCheckBox probe(QStringLiteral("x"));
+        probe.setFont(dialog->font());
+        overhead = std::max(probe.sizeHint().width() - fm.horizontalAdvance(QStringLiteral("x")), tw(195));
+    }
+    int need(const QString& caption) const { return fm.horizontalAdvance(caption) + overhead; }
+    int room(int width) const { return std::max(width - overhead, 1) * 15; }
+    int measure(const QString& s) const { return fm.horizontalAdvance(s) * 15; }
+    int height(const QString& caption, int width) const {
+        return CountLines(caption, room(width), [this](const QString& t) { return measure(t); }) * fm.height() * 15 +
+               250;
+    }
+    QString wrap(const QString& caption, int width) const {
+        return WrapCaption(caption, room(width), [this](const QString& t) { return measure(t); });
+    }
+    QFontMetrics fm;
+    int overhead = 0;
+};
+
+// The columns' room inside a level's frame: from the left column's edge to the right column's end as designed.
+constexpr int kColumnsRoom = 3700 + kBoxWidth - 240;
+}  // namespace
+
 void VibNom::measureLevel(int level) {
     Level& L = levels_[level - 1];
-    const QFontMetrics fm(font());
-    const auto measure = [&fm](const QString& s) { return fm.horizontalAdvance(s) * 15; };
-    const int textHeight = fm.height() * 15;
-    L.boxHeight = 0;
-    L.rows = 0;
-    for (auto* box : L.boxes) {
-        const QString caption = box->text();
-        const int h = CountLines(caption, kBoxWidth - 195, measure) * textHeight + 250;
-        box->setText(WrapCaption(caption, kBoxWidth - 195, measure));
-        box->resize(tw(kBoxWidth), tw(h));
-        if (h > L.boxHeight) L.boxHeight = h;
-    }
-    L.rows = VibRows(L.boxHeight, kFrameHeight);
+    const CaptionMeasure m(this);
+    // The rows are counted for two columns of half the room each, the widest a column is when the names of both
+    // need more than the room; a level whose boxes all fit one column has the whole room.
+    const int room = tw(kColumnsRoom);
+    const auto measureAt = [&](int width) {
+        L.boxHeight = 0;
+        for (const QString& caption : L.texts) L.boxHeight = std::max(L.boxHeight, m.height(caption, width));
+        L.rows = VibRows(L.boxHeight, kFrameHeight);
+    };
+    measureAt(room / 2);
+    if (L.rows > 0 && L.texts.size() <= L.rows) measureAt(room);
 }
 
 void VibNom::Form_Load() {
@@ -251,14 +278,36 @@ void VibNom::Form_Load() {
 }
 
 void VibNom::layoutPages() {
+    const CaptionMeasure m(this);
+    const int room = tw(kColumnsRoom);
     for (auto& L : levels_) {
         for (auto* box : L.boxes) box->hide();
         const QList<int> shown = VibPageItems(L.page, L.rows, static_cast<int>(L.boxes.size()));
-        for (int m = 0; m < shown.size(); ++m) {
-            QCheckBox* box = L.boxes.at(shown.at(m) - 1);
-            const int left = m < L.rows ? 240 : 3700;
-            const int top = (m < L.rows ? m : m - L.rows) * (L.boxHeight + 10) + 240;
-            box->move(tw(left), tw(top));
+        const auto captionOf = [&](int item) {
+            return item - 1 < L.texts.size() ? L.texts.at(item - 1) : L.boxes.at(item - 1)->text();
+        };
+        // The two columns of the page share the room: a column alone takes all of it; two whose names fit side by
+        // side each get what their longest name needs and half of what is left, so that whole names show on one
+        // line; two that do not fit get half each and wrap their names at spaces.
+        int need[2] = {0, 0};
+        for (int slot = 0; slot < shown.size(); ++slot)
+            need[slot < L.rows ? 0 : 1] = std::max(need[slot < L.rows ? 0 : 1], m.need(captionOf(shown.at(slot))));
+        if (need[1] == 0)
+            L.widths[0] = room;
+        else if (need[0] + need[1] <= room)
+            L.widths[0] = need[0] + (room - need[0] - need[1]) / 2;
+        else
+            L.widths[0] = room / 2;
+        L.widths[1] = need[1] == 0 ? 0 : room - L.widths[0];
+        for (int slot = 0; slot < shown.size(); ++slot) {
+            QCheckBox* box = L.boxes.at(shown.at(slot) - 1);
+            const int column = slot < L.rows ? 0 : 1;
+            const int width = std::max(L.widths[column], 1);
+            const int left = tw(240) + (column == 0 ? 0 : L.widths[0]);
+            const int top = (column == 0 ? slot : slot - L.rows) * (L.boxHeight + 10) + 240;
+            const QString caption = captionOf(shown.at(slot));
+            box->setText(m.wrap(caption, width));
+            box->setGeometry(left, tw(top), width, tw(m.height(caption, width)));
             box->show();
         }
     }

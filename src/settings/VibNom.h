@@ -55,6 +55,7 @@ public:
     QGroupBox* frame(int level) const { return levels_[level - 1].frame; }
     QPushButton* pageButton(int index) const { return index == 0 ? prev_ : next_; }
     QCheckBox* linkBox() const { return Check1_; }
+    int columnWidth(int level, int column) const { return levels_[level - 1].widths[column]; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -69,6 +70,7 @@ private:
         int page = 0;
         int rows = 0;
         int boxHeight = 0;
+        int widths[2] = {};  // the left and the right column's width in pixels; the right one 0 when unused
     };
     void fillLevel(int level, int listKind);
     void makeBoxes(int level);

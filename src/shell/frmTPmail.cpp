@@ -25,6 +25,7 @@
 #include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/keyboardback.h"
 #include "platform/ui/ui.h"
 #include "supportcontact.h"
 
@@ -328,13 +329,11 @@ void frmTPmail::OK_Click() {
     const QStringList files = SupportLetterAttachments(chosen);
     const QString text = SupportLetterText(Text4->text(), Text6->text(), byEmail, Text5->text(), Text2->toPlainText());
 
-    OK->setEnabled(false);
-    Cancel->setEnabled(false);
+    ui::ControlsOffWhileRunning running({OK, Cancel}, OK);
     SetStatusText(QStringLiteral("Подождите, идет отправка письма в техническую поддержку"));
     QStringList notAttached;
     const mail::SendResult r = Send_Mail(SupportAddress(), Text1->text(), text, files, &notAttached);
-    OK->setEnabled(true);
-    Cancel->setEnabled(true);
+    running.done();
 
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("mailTPNaim"), Text4->text());
     settings::SaveSetting(QStringLiteral("User"), QStringLiteral("mailTPmail"), Text5->text());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -368,4 +369,49 @@ TEST_F(VibNomDb, AWrappedCaptionMakesItsLevelsBoxesTallerAndRowsFewer) {
     });
     EXPECT_EQ(VibText,
               "02  Право, 01  Техническое обслуживание и ремонт автомобильного транспорта и строительных машин");
+}
+
+// The two columns of a page share their room: a name wider than half of it gets the width it needs in the left
+// column when the right column's names fit in the rest, and a column alone has the whole room; a whole name shows on
+// one line, never cut.
+TEST_F(VibNomDb, TheColumnsShareTheirRoomSoThatAWholeNameShows) {
+    const QString longName = QStringLiteral("Римского-Корсакова-Преображенская Е.А.");
+    struct Case {
+        const char* name;
+        int others;       // teachers besides the one with the long name
+        bool twoColumns;  // the level fills more than one column
+    } cases[] = {{"a few teachers", 3, false}, {"many teachers", 30, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB->Execute("DELETE FROM SPPREP;");
+        DB->Execute("INSERT INTO SPPREP (FAMIO) VALUES (?);", {longName});
+        for (int i = 0; i < c.others; ++i)
+            DB->Execute("INSERT INTO SPPREP (FAMIO) VALUES (?);", {QStringLiteral("Як %1").arg(i, 2, 10, QChar(u'0'))});
+        choose(1, false, false, 0, [&](VibNom* d) {
+            d->option(2)->click();
+            QCheckBox* box = nullptr;
+            for (QCheckBox* b : d->boxes(2))
+                if (b->text().simplified() == longName) box = b;
+            ASSERT_NE(box, nullptr);
+            QCheckBox probe(longName);
+            probe.setFont(d->font());
+            const int need = probe.sizeHint().width();
+            ASSERT_GT(need, 3450 / 15) << "the name fits half the room: the case shows nothing";
+            EXPECT_GE(d->columnWidth(2, 0), need);
+            EXPECT_GE(box->width(), need);
+            EXPECT_FALSE(box->text().contains(u'\n')) << box->text().toStdString();
+            EXPECT_LE(box->geometry().right(), d->frame(2)->width());
+            EXPECT_EQ(d->columnWidth(2, 1) > 0, c.twoColumns);
+            // Every name of the page shows whole, each column beside the other inside the frame.
+            for (QCheckBox* b : d->boxes(2)) {
+                if (b->isHidden()) continue;
+                EXPECT_FALSE(b->text().contains(u'\n')) << b->text().toStdString();
+                EXPECT_LE(b->geometry().right(), d->frame(2)->width());
+                if (b->x() > box->x()) {
+                    EXPECT_GE(b->x(), box->x() + d->columnWidth(2, 0));
+                }
+            }
+            d->CancelButton_Click();
+        });
+    }
 }

@@ -2,9 +2,9 @@
 // bars, of the board's tool bar and context menu and of each reference book's Действия menu chosen as a user
 // chooses it (a click on the menu item or the button). Each window or dialog that comes up is checked: shown,
 // inside the main window's work area (a dialog centred on the main window), not smaller than its layout asks,
-// every caption, button, box title and list head whole, its texts Russian; then it is closed again. Questions
-// are answered the careful way (No, Cancel), file dialogs cancelled. The commands are read from the menus and
-// bars themselves, so a command added later is toured too.
+// every caption, button, box title and list head whole, its texts Russian, Tab leaving each of its boxes; then it is
+// closed again. Questions are answered the careful way (No, Cancel), file dialogs cancelled. The commands are read
+// from the menus and bars themselves, so a command added later is toured too.
 // Each window that opens belongs to the window the user worked in (its transient parent, above which a window
 // manager keeps it), and while a modal window is up it is modal too; a child window comes in front, the main window
 // with it. The windows a command opens are toured in turn: their buttons that open windows of their own (an
@@ -35,6 +35,9 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
@@ -139,6 +142,12 @@ bool takesFocus(QWidget* c, QWidget* w) {
             p->inherits("QCalendarWidget"))
             return false;
     return true;
+}
+
+// A box of the window: a field of one line or of several, a number or date box, a drop-down list.
+bool isBox(QWidget* c) {
+    return qobject_cast<QLineEdit*>(c) || qobject_cast<QTextEdit*>(c) || qobject_cast<QPlainTextEdit*>(c) ||
+           qobject_cast<QAbstractSpinBox*>(c) || qobject_cast<QComboBox*>(c);
 }
 
 // The actions a key press reached, and whether the toolkit found the key ambiguous. The commands themselves do not
@@ -522,6 +531,7 @@ public:
         checkRussian(w->windowTitle(), name + QStringLiteral(" title"));
         checkKeysColoursAndDates(w, name);
         checkFocusMarks(w, name);
+        checkTabLeavesBoxes(w, name);
         checkKeyOwners(w, name, child);
         for (QWidget* c : w->findChildren<QWidget*>()) {
             if (!c->isVisibleTo(w)) continue;
@@ -577,6 +587,35 @@ public:
         if (before && before->isVisible()) before->setFocus(Qt::OtherFocusReason);
         settle();
     }
+
+    // Tab leaves every box of the window: with the keyboard in the box, one press of Tab moves it off, as a user who
+    // goes through a window by Tab expects; a page of links (the assistant) is first gone through link by link.
+    void checkTabLeavesBoxes(QWidget* w, const QString& name) {
+        QPointer<QWidget> before = QApplication::focusWidget();
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!takesFocus(c, w) || !isBox(c)) continue;
+            c->setFocus(Qt::TabFocusReason);
+            settle();
+            if (!c->hasFocus()) continue;
+            int links = 0;
+            if (auto* page = qobject_cast<QTextBrowser*>(c))
+                for (QTextBlock b = page->document()->begin(); b.isValid(); b = b.next())
+                    for (auto f = b.begin(); !f.atEnd(); ++f)
+                        if (f.fragment().charFormat().isAnchor()) ++links;
+            for (int press = 0; press <= links && c->hasFocus(); ++press) {
+                QTest::keyClick(c, Qt::Key_Tab);
+                settle();
+            }
+            const QString box =
+                QStringLiteral("%1 \"%2\"").arg(QLatin1String(c->metaObject()->className()), c->objectName());
+            if (c->hasFocus()) fail(name + QStringLiteral(": Tab stays in the ") + box);
+            if (!tabbed_.contains(name + QStringLiteral(": ") + box)) tabbed_ << name + QStringLiteral(": ") + box;
+        }
+        if (before && before->isVisible()) before->setFocus(Qt::OtherFocusReason);
+        settle();
+    }
+    // The boxes Tab was pressed in, each with its window.
+    const QStringList& tabbed() const { return tabbed_; }
 
     // In each window every key has one owner. Inside the main window each key of the main menu runs its command
     // (it reaches the command's action, and not as an ambiguous key, which the toolkit runs for no one); in a window
@@ -746,6 +785,7 @@ private:
     QStringList failures_;
     QMap<QString, QString> met_;
     QStringList boxes_;
+    QStringList tabbed_;
     QSet<int> known_;
     int commands_ = 0;
     int windows_ = 0;
@@ -1041,6 +1081,8 @@ TEST_F(WindowTour, EveryCommandOpensItsWindowsWholeInsideTheMainWindowAndInRussi
               << std::endl;
     std::cout << "Number and date boxes typed into:\n  " << tour.boxes().join(QStringLiteral("\n  ")).toStdString()
               << std::endl;
+    std::cout << "Boxes left by Tab: " << tour.tabbed().size() << std::endl;
+    EXPECT_GT(tour.tabbed().size(), 50) << "Tab was tried in too few boxes: the windows did not take the keyboard";
     // Undo and Redo were offered at their turn, in the menu and on the tool bar.
     for (const QString& never : disabled)
         EXPECT_FALSE(never.contains(QStringLiteral("Отменить")) || never.contains(QStringLiteral("Вернуть")) ||

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -22,8 +24,10 @@
 #include "settings/frmUrDial.h"
 #include "shell/childwindow.h"
 #include "shell/frmBrowser.h"
+#include "shell/frmEditTech.h"
 #include "shell/frmLogin.h"
 #include "shell/frmLogin2.h"
+#include "shell/frmTPmail.h"
 #include "shell/frmTip.h"
 
 namespace {
@@ -161,6 +165,80 @@ TEST_F(DialogKeys, F1InTheShellsWindowsOpensTheManualAndOtherKeysGoOn) {
             delete w.data();
     }
     frmLogin::resetInstance();
+}
+
+// Tab leaves a box of several lines as it leaves a field of one, typing nothing into it; Shift+Tab goes back the same
+// way; Ctrl+Tab types a tab where one is wanted and leaves the keyboard in the box.
+TEST_F(DialogKeys, TabLeavesEveryBoxOfSeveralLinesAndCtrlTabTypesATab) {
+    ui::InstallWindowRules();
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> make;
+        std::function<QPlainTextEdit*(QWidget*)> box;
+    } cases[] = {
+        {"the support letter's «Текст сообщения»", [] { return new frmTPmail; },
+         [](QWidget* d) { return static_cast<frmTPmail*>(d)->Text2; }},
+        {"the text editor", [] { return new frmEditTech; },
+         [](QWidget* d) { return static_cast<frmEditTech*>(d)->Text2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> d(c.make());
+        QPlainTextEdit* box = c.box(d.get());
+        box->setReadOnly(false);
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+        QTest::keyClicks(box, QStringLiteral("Please help"));
+        for (const Qt::KeyboardModifiers mods :
+             {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+            QTest::keyClick(box, mods == Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, mods);
+            EXPECT_FALSE(box->hasFocus()) << "Tab stayed in the box, with modifiers " << int(mods);
+            EXPECT_EQ(box->toPlainText(), QStringLiteral("Please help"));
+            box->setFocus(Qt::OtherFocusReason);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+            box->moveCursor(QTextCursor::End);
+        }
+        QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->toPlainText(), QStringLiteral("Please help\t"));
+        d->hide();
+    }
+}
+
+// A date box is left by one Tab wherever its keyboard is, forward and back, as a field is.
+TEST(TabKeys, ADateBoxIsLeftByOneTab) {
+    ui::InstallWindowRules();
+    QWidget w;
+    auto* layout = new QVBoxLayout(&w);
+    auto* before = new QLineEdit(&w);
+    auto* date = new QDateEdit(QDate(2026, 9, 30), &w);
+    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    auto* after = new QLineEdit(&w);
+    for (QWidget* c : {static_cast<QWidget*>(before), static_cast<QWidget*>(date), static_cast<QWidget*>(after)})
+        layout->addWidget(c);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    struct Case {
+        const char* name;
+        Qt::FocusReason entered;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        QWidget* reaches;
+    } cases[] = {
+        {"Tab after Tab", Qt::TabFocusReason, Qt::Key_Tab, Qt::NoModifier, after},
+        {"Shift+Tab after Tab", Qt::TabFocusReason, Qt::Key_Backtab, Qt::ShiftModifier, before},
+        {"Tab after Shift+Tab", Qt::BacktabFocusReason, Qt::Key_Tab, Qt::NoModifier, after},
+        {"Shift+Tab after a click", Qt::MouseFocusReason, Qt::Key_Backtab, Qt::ShiftModifier, before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        date->setFocus(c.entered);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return date->hasFocus(); }));
+        QTest::keyClick(date, c.key, c.mods);
+        EXPECT_TRUE(c.reaches->hasFocus());
+    }
 }
 
 // Enter or the keypad's Enter on a focused button presses it once in any window; Enter held down presses it no

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -20,11 +22,15 @@
 #include <algorithm>
 
 #include "../current/calc_fixture.h"
+#include "board/fillcolumn.h"
 #include "current/frmTekRas.h"
 #include "data/journal.h"
+#include "data/lists.h"
 #include "planner/frmOsnRasp.h"
+#include "platform/compat/vb.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
+#include "reports/tabelcalc.h"
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 
@@ -271,6 +277,51 @@ TEST_F(Manual, ItsSectionsForTheFirstWeekSayWhatTheUserMeets) {
         ASSERT_FALSE(section.isEmpty()) << "no such section";
         for (const QString& phrase : c.says) EXPECT_TRUE(section.contains(phrase)) << phrase.toStdString();
     }
+}
+
+// The manual's statements of what the program shows, each said as the program does it: the week in a board's column
+// head and the recommended hours in the object box's tip and on the status line; the object box's type-ahead, which
+// finds a word inside a name when no name begins with what was typed; the print window Ctrl+P opens on a board of
+// each timetable; the compaction question in each window's own words; the timesheet's period from its date.
+TEST_F(Manual, ItsStatementsOfWhatTheProgramShowsAreThoseOfTheProgram) {
+    if (!toolsPresent({QStringLiteral("pdftotext")})) GTEST_SKIP() << "pdftotext missing";
+    const QString text = manualText();
+    // The object box finds "Б 22" by "22", typed as the user types it.
+    QComboBox box;
+    box.addItems({QStringLiteral("А 11"), QStringLiteral("Б 22"), QStringLiteral("В 33")});
+    InstallTypeAhead(&box);
+    box.lineEdit()->selectAll();  // as a box reached by keys offers its name for overtyping
+    QTest::keyClicks(box.lineEdit(), QStringLiteral("22"));
+    ASSERT_EQ(box.currentText(), QStringLiteral("Б 22"));
+    const QString recommended = board::DayHintText(2).section(u':', 0, 0);
+    const tabel::Period period = tabel::MonthFrom(QDate(2026, 9, 30));
+    const struct {
+        const char* section;
+        QStringList says;
+    } cases[] = {
+        {"Что показывает сетка",
+         {QStringLiteral("неделя цикла; подсказка называет её: «Неделя: 2»"),
+          QStringLiteral("подсказка списка объекта"), QStringLiteral("строка состояния: «") + recommended}},
+        {"Планшет занятий", {QStringLiteral("«22» выбирает «") + box.currentText() + u'»'}},
+        {"Текущее расписание и лист замен",
+         {QStringLiteral("в основном — «Печать основного расписания»"),
+          QStringLiteral("в текущем расписании — это окно, «Печать текущего расписания»")}},
+        {"Вопрос о сжатии базы данных",
+         {QStringLiteral("Это займет немного времени. Выполнить сейчас?"),
+          QStringLiteral("Это займетне много времени. Выполнить сейчас?")}},
+        {"Табель по преподавателям",
+         {QStringLiteral("«Выберите дату для расчета» — первый день периода"),
+          QStringLiteral("(от %1 — по %2)").arg(vb::DateText(period.d1), vb::DateText(period.last()))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        const QString section = sectionText(text, QString::fromUtf8(c.section));
+        ASSERT_FALSE(section.isEmpty()) << "no such section";
+        for (const QString& phrase : c.says) EXPECT_TRUE(section.contains(phrase)) << phrase.toStdString();
+    }
+    // The wrong statements are gone.
+    EXPECT_FALSE(text.contains(QStringLiteral("рекомендуемое число часов в день;")));
+    EXPECT_FALSE(text.contains(QStringLiteral("открывает то же окно")));
 }
 
 // Every button of the two tool bars is in the manual's table of the buttons, by the name its tip gives it.

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileDialog>
@@ -26,11 +27,13 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
@@ -294,9 +297,55 @@ class WindowRules : public QObject {
         return true;
     }
 
+    // Tab leaves every box, a box of several lines too, as it leaves a one-line field: a user who moves through a
+    // window by Tab is never caught in a box that types the key. Ctrl+Tab types a tab where one is wanted (the
+    // toolkit's box takes no key with Ctrl as typing, so without this it would type nothing).
+    static void tabLeavesBox(QObject* o) {
+        if (auto* t = qobject_cast<QTextEdit*>(o)) t->setTabChangesFocus(true);
+        if (auto* t = qobject_cast<QPlainTextEdit*>(o)) t->setTabChangesFocus(true);
+    }
+    static bool isCtrlTab(const QKeyEvent* k) {
+        return k->key() == Qt::Key_Tab && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    }
+    // The box of several lines the key goes to, when it takes typing; none otherwise.
+    static QWidget* typingBox(QObject* o) {
+        if (auto* t = qobject_cast<QTextEdit*>(o); t && !t->isReadOnly()) return t;
+        if (auto* t = qobject_cast<QPlainTextEdit*>(o); t && !t->isReadOnly()) return t;
+        return nullptr;
+    }
+    static bool typeTabOnCtrlTab(QObject* o, QEvent* e) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!isCtrlTab(k) || !typingBox(o)) return false;
+        // Claimed before any shortcut of the window (a tab page's Ctrl+Tab) can take it.
+        if (e->type() == QEvent::ShortcutOverride) {
+            e->accept();
+            return false;
+        }
+        if (auto* t = qobject_cast<QTextEdit*>(o)) t->insertPlainText(QStringLiteral("\t"));
+        if (auto* t = qobject_cast<QPlainTextEdit*>(o)) t->insertPlainText(QStringLiteral("\t"));
+        return true;
+    }
+
+    // A date box too is left by Tab as a field is, not walked through the date's parts (the arrow keys and the
+    // separators move between them): Tab goes on from the last part, Shift+Tab back from the first.
+    static void dateLeftByTab(QObject* o, const QKeyEvent* k) {
+        auto* edit = qobject_cast<QDateTimeEdit*>(o);
+        if (!edit || edit->sectionCount() == 0 || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return;
+        if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) return;
+        const bool back = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+        edit->setCurrentSection(edit->sectionAt(back ? 0 : edit->sectionCount() - 1));
+    }
+
 protected:
     bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Polish) {
+            tabLeavesBox(o);
+            return false;
+        }
+        if (e->type() == QEvent::ShortcutOverride) return typeTabOnCtrlTab(o, e);
         if (e->type() == QEvent::KeyPress) {
+            if (typeTabOnCtrlTab(o, e)) return true;
+            dateLeftByTab(o, static_cast<QKeyEvent*>(e));
             if (openManualOnF1(o, static_cast<QKeyEvent*>(e))) return true;
             keepCurrentInSight(o);
             return pressFocusedButton(o, static_cast<QKeyEvent*>(e));

@@ -61,7 +61,8 @@ void ShowPlaced(QWidget* window);
 
 // From now on every window but the main one is fitted to its texts as it is shown, and centred on the main
 // window unless the program placed it itself; every window carries the program's icon and shows where the
-// keyboard is.
+// keyboard is. Tab leaves every box, one of several lines or a date too; Ctrl+Tab types a tab into a box of several
+// lines.
 void InstallWindowRules();
 
 }  // namespace ui
