@@ -1,6 +1,7 @@
 #pragma once
-// Counts the rows the database engine gives between two turns of the event loop, for tests that a long step reads
-// in pieces with a turn between: the most rows seen between two turns (or before the first, or after the last).
+// Counts the rows the database engine gives, and the rows it writes (adds, changes, removes), between two turns of the
+// event loop, for tests that a long step reads or writes in pieces with a turn between: the most rows seen between two
+// turns (or before the first, or after the last).
 #include <sqlite3.h>
 
 #include <QAbstractEventDispatcher>
@@ -20,6 +21,7 @@ public:
                 return 0;
             },
             this);
+        changed_ = sqlite3_total_changes64(DB->handle());
         awake_ = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake,
                                   [this] { turn(); });
     }
@@ -35,13 +37,20 @@ public:
         sqlite3_trace_v2(DB->handle(), 0, nullptr, nullptr);
         turn();
     }
+    // The most rows given between two turns.
     int most() const { return most_; }
+    // The most rows written between two turns.
+    qint64 mostWritten() const { return mostWritten_; }
 
 private:
     void turn() {
         most_ = std::max(most_, sinceTurn_);
         sinceTurn_ = 0;
+        const qint64 changed = sqlite3_total_changes64(DB->handle());
+        mostWritten_ = std::max(mostWritten_, changed - changed_);
+        changed_ = changed;
     }
     int sinceTurn_ = 0, most_ = 0;
+    qint64 changed_ = 0, mostWritten_ = 0;
     QMetaObject::Connection awake_;
 };
