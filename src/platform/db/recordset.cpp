@@ -498,39 +498,6 @@ using namespace detail;
 
 // ---------------------------------------------------------------------------------------------------------
 
-QList<qint64> Database::ReadKeys(const QString& sql, const QVariantList& params) {
-    return readKeys(sql, params, nullptr);
-}
-
-QList<qint64> Database::ReadKeys(const QString& sql, QStringList& texts, const QVariantList& params) {
-    texts.clear();
-    return readKeys(sql, params, &texts);
-}
-
-QList<qint64> Database::readKeys(const QString& sql, const QVariantList& params, QStringList* texts) {
-    if (!d_) fail(3420, jetText(3420));
-    const jetsql::Translation tr = d_->translate(sql);
-    if (tr.kind != jetsql::StatementKind::Select) fail(3219, jetText(3219));
-    Stmt st(d_->prepare(tr.sql));
-    const int n = sqlite3_bind_parameter_count(st);
-    if (params.size() < n) fail(3061, jetText(3061, QString::number(n - params.size())));
-    for (int i = 0; i < n; ++i) bindValue(st, i + 1, params[i]);
-    QList<qint64> keys;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        keys << sqlite3_column_int64(st, 0);
-        if (!texts) continue;
-        if (sqlite3_column_type(st, 1) == SQLITE_NULL) {
-            *texts << QString();
-        } else {
-            const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, 1));
-            *texts << QString(text, sqlite3_column_bytes16(st, 1) / 2);
-        }
-    }
-    if (rc != SQLITE_DONE) failSqlite(d_->db, rc);
-    return keys;
-}
-
 std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, int type, const QVariantList& params) {
     if (!d_) fail(3420, jetText(3420));
     auto impl = std::make_unique<RecordsetImpl>();
