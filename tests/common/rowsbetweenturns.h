@@ -1,7 +1,8 @@
 #pragma once
 // Counts the rows the database engine gives, and the rows it writes (adds, changes, removes), between two turns of the
 // event loop, for tests that a long step reads or writes in pieces with a turn between: the most rows seen between two
-// turns (or before the first, or after the last).
+// turns (or before the first, or after the last); and the texts the status line showed at the turns inside a long
+// command, each change once.
 #include <sqlite3.h>
 
 #include <QAbstractEventDispatcher>
@@ -9,6 +10,8 @@
 #include <algorithm>
 
 #include "data/globals.h"
+#include "data/longcommand.h"
+#include "data/status.h"
 #include "platform/db/db.h"
 
 class RowsBetweenTurns {
@@ -41,6 +44,8 @@ public:
     int most() const { return most_; }
     // The most rows written between two turns.
     qint64 mostWritten() const { return mostWritten_; }
+    // The status line's texts at the turns inside a long command, in turn.
+    QStringList painted() const { return painted_; }
 
 private:
     void turn() {
@@ -49,8 +54,10 @@ private:
         const qint64 changed = sqlite3_total_changes64(DB->handle());
         mostWritten_ = std::max(mostWritten_, changed - changed_);
         changed_ = changed;
+        if (LongCommand::Running() && (painted_.isEmpty() || StatusText() != painted_.last())) painted_ << StatusText();
     }
     int sinceTurn_ = 0, most_ = 0;
     qint64 changed_ = 0, mostWritten_ = 0;
+    QStringList painted_;
     QMetaObject::Connection awake_;
 };

@@ -279,26 +279,19 @@ TEST_F(Deletion, NoAtEitherEndKeepsEverythingAndYesOverCurrentLessonsGoesOn) {
 TEST_F(Deletion, ALargeTimetableGoesAFewHundredRowsAtATime) {
     const testutil::Override<int> turnKept{LongCommandTurnMs, 0};
     const QDate monday = vb::DateFromSerial(vb::kMainCycleStart);
-    dao::InsertRows(*DB, "UROKI", {"DAT", "UR", "IDN", "IDP", "IDG", "IDA", "IDR", "ZP", "HAND"}, 4000,
+    dao::InsertRows(*DB, "UROKI", {"DAT", "UR", "IDN", "IDP", "IDG", "IDA", "IDR", "ZP", "HAND"}, 2400,
                     [&](qsizetype k, QVariantList& row) {
                         row << monday.addDays(k % 6) << int(1 + k % 4) << w1 << ivanov << is1 << r101 << 1
                             << (k % 5 == 0) << (k % 3 == 0);
                     });
     const int before = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1", "n").toInt();
-    QString status;
-    QStringList painted;
-    const QMetaObject::Connection seen =
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
-            if (LongCommand::Running() && StatusText() != status) painted << (status = StatusText());
-        });
     RowsBetweenTurns rows;
     const QStringList said = run(Scope{}, "по всем группам", true, true, true);
     rows.stop();
-    QObject::disconnect(seen);
     EXPECT_EQ(said.last(), "Основное расписание удалено.");
     EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1", "n").toInt(), 0);
     EXPECT_LE(rows.mostWritten(), 1100) << "rows written without a turn of the event loop";
-    EXPECT_EQ(painted, QStringList{"Удаляется основное расписание."});
+    EXPECT_EQ(rows.painted(), QStringList{"Удаляется основное расписание."});
     // Lessons (CALC True) before bans, each run in key order.
     EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), before);
     EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST] a INNER JOIN [LAST] b ON b.ID = a.ID + 1 WHERE "

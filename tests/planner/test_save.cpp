@@ -588,12 +588,6 @@ TEST_F(SaveInSlices, TheLoopTurnsBetweenAFewHundredRowsWritten) {
         ui::Script s{ui::button(ui::vbOK)};
         planner::WriteBuiltTimetable(0, 1, {}, term, false, host);
     }
-    QString status;
-    QStringList painted;
-    const QMetaObject::Connection seen =
-        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
-            if (LongCommand::Running() && StatusText() != status) painted << (status = StatusText());
-        });
     RowsBetweenTurns rows;
     {
         ui::Script s{ui::button(ui::vbOK)};
@@ -601,12 +595,11 @@ TEST_F(SaveInSlices, TheLoopTurnsBetweenAFewHundredRowsWritten) {
         EXPECT_EQ(s.messages(), QStringList{"Расписание составлено и сохранено."});
     }
     rows.stop();
-    QObject::disconnect(seen);
     // The second save wrote 12,000 rows: the removal of 3,000 lessons with their journal rows, then 3,000 lessons and
     // theirs.
     EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), 9000);
     EXPECT_LE(rows.mostWritten(), 1100) << "rows written without a turn of the event loop";
-    EXPECT_EQ(painted, QStringList{"Сохранение основного расписания."});
+    EXPECT_EQ(rows.painted(), QStringList{"Сохранение основного расписания."});
     EXPECT_EQ(StatusText(), "Расписание составлено и сохранено.");
     EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1 AND ZP=False", "n").toInt(), 3000);
 }
