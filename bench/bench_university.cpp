@@ -6,7 +6,8 @@
 // the substitution journal of the term) a header click and Ctrl+End, made as a user makes them in the shown list
 // (the substitution journal's also timed together with the term's opening, each date then compared in the step);
 // and the long commands as the user starts them: creating and deleting the current timetable, publishing the site,
-// the database check, Save as and the prints. Argument 0 is the sample, 1 the university (a journal benchmark's
+// the database check, Save as, the prints and the main-timetable window's commands (the builder composing and
+// completing the main timetable, and its deletion). Argument 0 is the sample, 1 the university (a journal benchmark's
 // second argument is the clicked column, 0 for Ctrl+End). Each benchmark gives its wall and processor time, the
 // processor time per lesson of the file ("cpu_us_per_lesson"), the memory the step took (the resident peak above the
 // resident size before it, "peak_add_mb") and the longest stretch in which the window could not be painted nor
@@ -25,12 +26,14 @@
 #include <malloc.h>
 #include <sys/resource.h>
 #include <QAbstractEventDispatcher>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -60,6 +63,7 @@
 #include "journals/frmUROKI.h"
 #include "journals/journalframe.h"
 #include "journals/selectrules.h"
+#include "planner/frmOsnRasp.h"
 #include "platform/db/db.h"
 #include "platform/settings/settings.h"
 #include "platform/shell/shell.h"
@@ -683,6 +687,66 @@ void BM_PrintTeachers(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrintTeachers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The main-timetable window's three commands as the user starts them, on a copy of the file made afresh for each run
+// (untimed): "Составить основное расписание" (0), the builder's whole run (the search and the save); "Досоставить
+// основное расписание" (1) after the lessons of every other group were taken out of the main timetable (untimed); and
+// "Удалить основное расписание" (2), every kind of row. The questions are answered as the user answers them to go on
+// (the old timetable replaced, the closing message, no compaction). Beside the counters of every benchmark here,
+// "save_freeze_ms" and "save_gap_cpu_ms" are the longest stretch without a turn of the event loop from the protocol
+// line «Сохранение основного расписания.» to the command's end, and "placed_lessons" the project's lessons after it.
+void BM_Builder(benchmark::State& state) {
+    const int which = int(state.range(0));
+    const int command = int(state.range(1));
+    const QString copy = g_dir->path() + "/builder.db";
+    for (auto _ : state) {
+        state.PauseTiming();
+        CloseDatabaseAtExit();
+        g_open = -1;
+        QFile::remove(copy);
+        QFile::copy(g_files[which], copy);
+        university::UseAtStart(copy);
+        if (!OpenStartupDatabase()) state.SkipWithError("the start on the copy failed");
+        DB->Execute("UPDATE RASP SET LockOR=False, VEROS=1;");
+        if (command == 1) DB->Execute("DELETE FROM UROKI WHERE IDR=1 AND ZP=False AND (IDG MOD 2)=0;");
+        auto* w = new frmOsnRasp;
+        w->show();
+        w->Cm1->setCurrentIndex(w->Cm1->findData(1));
+        w->Cm1_Click();
+        QCoreApplication::processEvents();
+        std::optional<FreezeProbe> save;
+        QObject::connect(w->Text2, &QPlainTextEdit::textChanged, w, [&] {
+            if (!save && w->Text2->toPlainText().contains(QStringLiteral("Сохранение основного расписания.")))
+                save.emplace();
+        });
+        state.ResumeTiming();
+        {
+            // Composing: the old timetable replaced; completing: the question. Then the closing message and no
+            // compaction. Deleting: the six questions, the message and no compaction.
+            ui::Script s = command < 2 ? ui::Script{ui::button(ui::vbYes), ui::button(ui::vbOK), ui::button(ui::vbNo)}
+                                       : ui::Script{ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
+                                                    ui::button(ui::vbYes), ui::button(ui::vbYes), ui::button(ui::vbYes),
+                                                    ui::button(ui::vbOK),  ui::button(ui::vbNo)};
+            measure(state, [&] { w->Command1[command]->click(); });
+            const QStringList said = s.messages();
+            const bool done = command < 2 ? said.size() == 3 && said[1].startsWith("Расписание составлено и сохранено")
+                                          : said.size() == 8 && said[6] == "Основное расписание удалено.";
+            if (!done) state.SkipWithError(qPrintable("the command did not end as asked: " + said.join(" | ")));
+        }
+        if (save) {
+            state.counters["save_freeze_ms"] = save->stop() * 1000;
+            state.counters["save_gap_cpu_ms"] = save->longestCpu() * 1000;
+        }
+        state.counters["placed_lessons"] =
+            GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1 AND ZP=False", "n").toDouble();
+        state.PauseTiming();
+        delete w;
+        CloseDatabaseAtExit();
+        QFile::remove(copy);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Builder)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // ---- A journal's print, Ctrl+P as the user gives it ----
 

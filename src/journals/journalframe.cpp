@@ -20,6 +20,7 @@
 #include "data/boardobjects.h"
 #include "data/globals.h"
 #include "data/gotodoc.h"
+#include "data/longcommand.h"
 #include "data/reportlist.h"
 #include "data/settingvalues.h"
 #include "data/status.h"
@@ -332,7 +333,11 @@ void JournalFrame::sortList() {
     bool ordered = false;
     {
         const RowsWait wait(this);
+        // The keys of a hundred thousand rows are read a slice at a time: the window is painted between two slices,
+        // and takes no click or key until the list is in its new order.
+        const LongCommand busy;
         SkipOnError([&] { ordered = orderRows(sorts_); });
+        LongCommand::Turn();
         if (ordered) {
             Замена->clear();
             unread_.clear();

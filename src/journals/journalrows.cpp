@@ -13,6 +13,7 @@
 #include "current/calc.h"
 #include "data/globals.h"
 #include "data/lessonlist.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/reportlist.h"
 #include "platform/compat/dayserial.h"
@@ -148,6 +149,40 @@ QString keyList(const QList<qint64>& keys) {
     return listed.join(u',');
 }
 
+// A header click reads the keys of the rows listed a slice of them at a time (a range of their keys), with a progress
+// point of the long command between two slices: a journal of a hundred thousand rows read at one go held the window
+// for a third of a second.
+constexpr qsizetype kSortSlice = 2048;
+
+// Each row's place in an order, by its key: a table of the keys' range when they are about as many as the range holds
+// (a journal's keys mostly are), else a hash.
+class RankOf {
+public:
+    explicit RankOf(const QList<qint64>& order) {
+        if (order.isEmpty()) return;
+        const auto [lo, hi] = std::minmax_element(order.cbegin(), order.cend());
+        if (*hi - *lo < 4 * qint64(order.size()) + 1024) {
+            first_ = *lo;
+            table_.assign(size_t(*hi - *lo + 1), -1);
+            for (qsizetype p = 0; p < order.size(); ++p) table_[size_t(order[p] - first_)] = p;
+            return;
+        }
+        hash_.reserve(order.size());
+        for (qsizetype p = 0; p < order.size(); ++p) hash_.insert(order[p], p);
+    }
+    // -1 when the key is not in the order.
+    qsizetype operator()(qint64 key) const {
+        if (!table_.empty())
+            return key < first_ || key - first_ >= qint64(table_.size()) ? -1 : table_[size_t(key - first_)];
+        return hash_.value(key, -1);
+    }
+
+private:
+    qint64 first_ = 0;
+    std::vector<qsizetype> table_;
+    QHash<qint64, qsizetype> hash_;
+};
+
 // The column whose key a cell may not give (a lesson without a date, or with a time alone): the row then keeps the
 // key the click before left it, as the list's own sort leaves a row whose cell it cannot key.
 bool keyMayLack(int column) { return column == 2; }
@@ -269,44 +304,63 @@ QList<qint64> JournalReader::sortedBy(const QList<qint64>& order, const QList<Jo
             if (!keyMayLack(sorts[j].column)) before = sorts[j].column;
     const QString beforeKey = before >= 0 ? JournalSortKeySQL(t, before, QString()) : QString();
     const QString key = JournalSortKeySQL(t, s.column, beforeKey);
-    QStringList texts;
-    const QList<qint64> listed = key.isEmpty() ? DB->ReadKeys(keyQuery({})) : DB->ReadKeys(keyQuery({key}), texts);
-    QHash<qint64, qsizetype> rank;  // each row's place in the order before this click
-    rank.reserve(order.size());
-    for (qsizetype p = 0; p < order.size(); ++p) rank.insert(order[p], p);
+    const RankOf rank(order);  // each row's place in the order before this click
     // Each row's key as text; the rows of a journal share a few hundred teachers, groups or dates, so each text is
-    // placed in the text order once, and the rows are sorted by that place and their rank, as whole numbers.
+    // kept once and placed in the text order once, and the rows are sorted by that place and their rank, as whole
+    // numbers.
     struct Ranked {
-        qsizetype place;
+        qsizetype place;  // the place of its text in `texts` until the texts are put in order
         qsizetype rank;
         qint64 key;
     };
     std::vector<Ranked> rows;
-    rows.reserve(size_t(listed.size()));
-    QList<QString> values;
-    values.reserve(listed.size());
-    QHash<QString, qsizetype> distinct;
-    for (qsizetype i = 0; i < listed.size(); ++i) {
-        const auto it = rank.constFind(listed[i]);
-        if (it == rank.constEnd()) continue;  // removed since it was listed, or not listed
-        QString value = key.isEmpty() ? QString() : texts[i];
-        // The lesson journal's number, as the click's key or as the key a row without its own keeps.
-        if (key.isEmpty() || (value.isNull() && before >= 0 && beforeKey.isEmpty()))
-            value = QString::number(ownNumber(listed[i]));
-        if (value.isNull()) value = QLatin1String("");
-        distinct.insert(value, 0);
-        rows.push_back(Ranked{0, *it, listed[i]});
-        values << std::move(value);
+    rows.reserve(size_t(order.size()));
+    QStringList texts;
+    QHash<QString, qsizetype> placeOf;
+    const auto textPlace = [&](const QString& text) {
+        const auto it = placeOf.constFind(text);
+        if (it != placeOf.constEnd()) return *it;
+        texts << text;
+        return *placeOf.insert(text, texts.size() - 1);
+    };
+    // The lesson journal's number, as the click's key or as the key a row without its own keeps.
+    const bool numbered = key.isEmpty() || (before >= 0 && beforeKey.isEmpty());
+    // The rows listed, a range of keys at a time.
+    QList<qint64> ascending = order;
+    std::sort(ascending.begin(), ascending.end());
+    const QString query = keyQuery(key.isEmpty() ? QStringList() : QStringList{key});
+    for (qsizetype from = 0; from < ascending.size(); from += kSortSlice) {
+        const QVariantList range{ascending[from], ascending[std::min(from + kSortSlice, ascending.size()) - 1]};
+        QStringList sliceTexts;
+        QList<qint32> sliceOf;
+        const QList<qint64> listed =
+            key.isEmpty() ? DB->ReadKeys(query, range) : DB->ReadKeys(query, sliceTexts, sliceOf, range);
+        std::vector<qsizetype> places(size_t(sliceTexts.size()));
+        for (qsizetype j = 0; j < sliceTexts.size(); ++j) places[size_t(j)] = textPlace(sliceTexts[j]);
+        for (qsizetype j = 0; j < listed.size(); ++j) {
+            const qsizetype r = rank(listed[j]);
+            if (r < 0) continue;  // removed since it was listed, or not listed
+            const qint32 text = key.isEmpty() ? -1 : sliceOf[j];
+            const qsizetype place = text >= 0  ? places[size_t(text)]
+                                    : numbered ? textPlace(QString::number(ownNumber(listed[j])))
+                                               : textPlace(QLatin1String(""));
+            rows.push_back(Ranked{place, r, listed[j]});
+        }
+        LongCommand::Turn();
     }
-    QStringList inOrder = distinct.keys();
-    std::sort(inOrder.begin(), inOrder.end(), [](const QString& a, const QString& b) { return dao::compareText(a, b) < 0; });
+    // The texts in the text order; texts the order holds alike (letter case, ё and е) share a place.
+    std::vector<qsizetype> byText(size_t(texts.size()));
+    for (qsizetype j = 0; j < texts.size(); ++j) byText[size_t(j)] = j;
+    std::sort(byText.begin(), byText.end(),
+              [&](qsizetype a, qsizetype b) { return dao::compareText(texts[a], texts[b]) < 0; });
+    std::vector<qsizetype> sortedPlace(size_t(texts.size()));
     qsizetype place = 0;
-    for (qsizetype j = 0; j < inOrder.size(); ++j) {
-        // Texts the order holds alike (letter case, ё and е) share a place.
-        if (j > 0 && dao::compareText(inOrder[j - 1], inOrder[j]) != 0) ++place;
-        distinct[inOrder[j]] = s.descending ? -place : place;
+    for (size_t j = 0; j < byText.size(); ++j) {
+        if (j > 0 && dao::compareText(texts[byText[j - 1]], texts[byText[j]]) != 0) ++place;
+        sortedPlace[size_t(byText[j])] = s.descending ? -place : place;
     }
-    for (size_t i = 0; i < rows.size(); ++i) rows[i].place = distinct.value(values[qsizetype(i)]);
+    for (Ranked& r : rows) r.place = sortedPlace[size_t(r.place)];
+    LongCommand::Turn();
     std::sort(rows.begin(), rows.end(), [](const Ranked& a, const Ranked& b) {
         return a.place != b.place ? a.place < b.place : a.rank < b.rank;
     });
@@ -447,11 +501,11 @@ void LessonJournalReader::placeRow(JournalRow& row) {
 }
 
 QString LessonJournalReader::keyQuery(const QStringList& expressions) const {
-    // Only the lessons listed: one written since waits for the next refresh, as it does unsorted.
-    const qint64 last = own_.isEmpty() ? 0 : *std::max_element(own_.cbegin(), own_.cend());
+    // Only the lessons listed (the keys asked for are theirs): one written since waits for the next refresh, as it
+    // does unsorted. The key's range is its only bound, so that the engine reads the range alone.
     const QString within = QStringLiteral("WHERE ") +
                            (where_.isEmpty() ? QString() : u'(' + where_.mid(6).trimmed() + QStringLiteral(") AND ")) +
-                           QStringLiteral("(UROKI.ID<=") + QString::number(last) + u')';
+                           QStringLiteral("(UROKI.ID>=?) AND (UROKI.ID<=?)");
     QString select = QStringLiteral("SELECT UROKI.ID");
     for (qsizetype i = 0; i < expressions.size(); ++i)
         select += QStringLiteral(", ") + expressions[i] + QStringLiteral(" AS k") + QString::number(i);
@@ -510,13 +564,13 @@ void ChangeLogReader::readRows(const QList<qint64>& keys, QList<JournalRow>& row
 }
 
 QString ChangeLogReader::keyQuery(const QStringList& expressions) const {
-    // Only the rows listed: one written since waits for the next refresh, as it does unsorted.
-    const qint64 last = own_.isEmpty() ? 0 : *std::max_element(own_.cbegin(), own_.cend());
+    // Only the rows listed (the keys asked for are theirs): one written since waits for the next refresh, as it does
+    // unsorted. The key's range is its only bound, so that the engine reads the range alone.
     QString select = QStringLiteral("SELECT LAST.ID");
     for (qsizetype i = 0; i < expressions.size(); ++i)
         select += QStringLiteral(", ") + expressions[i] + QStringLiteral(" AS k") + QString::number(i);
     return select + QStringLiteral(" FROM ") + lessonJoins(QStringLiteral("LAST"), expressions.join(u' ')) +
-           QStringLiteral(" WHERE (LAST.ID<=") + QString::number(last) + u')';
+           QStringLiteral(" WHERE (LAST.ID>=?) AND (LAST.ID<=?)");
 }
 
 // ---- The register of unassigned workload ----

@@ -73,8 +73,8 @@ protected:
     virtual bool orderable() const { return true; }
     // The lessons' table the journal lists (UROKI or LAST), whose columns JournalSortKeySQL keys.
     virtual QString table() const = 0;
-    // The Jet SQL of the rows listed, one each, with its key first and then the values of `expressions` (over the
-    // table and the tables it joins).
+    // The Jet SQL of the rows listed whose keys lie between its two parameters (both included), one each, with its key
+    // first and then the values of `expressions` (over the table and the tables it joins).
     virtual QString keyQuery(const QStringList& expressions) const = 0;
     // Gives a row read by position what depends on its place in the journal's own order (the lesson journal's number).
     virtual void placeRow(JournalRow& row) { (void)row; }

@@ -8,6 +8,7 @@
 #include "data/diskfull.h"
 #include "data/globals.h"
 #include "data/journal.h"
+#include "data/longcommand.h"
 #include "data/lookups.h"
 #include "data/status.h"
 #include "platform/compat/vb.h"
@@ -32,6 +33,31 @@ QString scopeCondition(const Scope& scope) {
     return QStringLiteral("(UROKI.IDG IN ") + list + u')';
 }
 
+// The rows of a deletion go a slice of keys at a time, each slice journalled and deleted before the next (all inside
+// the caller's one transaction), with a progress point of the long command between two slices: a main timetable of
+// a large institution is tens of thousands of rows, whose removal in one statement held the window for a second.
+constexpr qsizetype kSlice = 512;
+
+// The keys of the rows `where` (with `p` for its one parameter) picks, in their order.
+QList<qint64> keysOf(const QString& where, int p) {
+    return DB->ReadKeys(
+        QStringLiteral("SELECT UROKI.ID FROM UROKI WHERE ") + where + QStringLiteral(" ORDER BY UROKI.ID;"), {p});
+}
+
+// Journals and deletes the rows `keys` names, which `where` picked: a slice is a range of keys, and the rows `where`
+// picks within it are that slice's. The rows journalled.
+int journalAndDelete(const QList<qint64>& keys, const QString& where, int p, const QString& kom, bool calc) {
+    const QString slice = u'(' + where + QStringLiteral(") AND (UROKI.ID>=?) AND (UROKI.ID<=?)");
+    int journalled = 0;
+    for (qsizetype i = 0; i < keys.size(); i += kSlice) {
+        const QVariantList params{p, keys[i], keys[std::min(i + kSlice, keys.size()) - 1]};
+        journalled += JournalLessons(slice, params, 0, kom, calc, false);
+        DB->Execute(QStringLiteral("DELETE FROM UROKI WHERE ") + slice + u';', params);
+        LongCommand::Turn();
+    }
+    return journalled;
+}
+
 }  // namespace
 
 int DelOsnRasp(int project, int bansAnswer, bool automatic, bool byHand, const Scope& scope, bool recount) {
@@ -46,16 +72,18 @@ int DelOsnRasp(int project, int bansAnswer, bool automatic, bool byHand, const S
         (lessonKinds.isEmpty() ? QStringLiteral("False") : lessonKinds.join(QStringLiteral(" OR "))) + u')';
     const QString bans =
         where + (bansAnswer == ui::vbYes ? QStringLiteral("(UROKI.ZP=True)") : QStringLiteral("False"));
-    const QString all = u'(' + lessons + QStringLiteral(") OR (") + bans + u')';
-
-    const int found = static_cast<int>(vb::Val0(GetFieldValue(
-        QStringLiteral("SELECT Count(*) AS n FROM UROKI WHERE ") + all + u';', QStringLiteral("n"), {p, p})));
+    // The rows are found once: the same pass tells whether any will go.
+    const QList<qint64> lessonKeys = keysOf(lessons, p), banKeys = keysOf(bans, p);
+    const int found = static_cast<int>(lessonKeys.size() + banKeys.size());
     if (found > 0) {
         BeginJournalGroup();
         const QString kom = QStringLiteral("удаление основного расписани (вер.") + QString::number(p) + u')';
-        JournalLessons(lessons, {p}, 0, kom, true);
-        JournalLessons(bans, {p}, 0, kom, false);
-        DB->Execute(QStringLiteral("DELETE FROM UROKI WHERE ") + all + u';', {p, p});
+        // The lessons first, then the bans, each in the order of their keys, as the journal has always kept them.
+        const int journalled =
+            journalAndDelete(lessonKeys, lessons, p, kom, true) + journalAndDelete(banKeys, bans, p, kom, false);
+        JournalToLastRow();
+        if (journalled != found)
+            throw vb::RuntimeError(3000, QStringLiteral("Журнал изменений и удаленные занятия не совпадают."));
     }
     // Recounted rather than zeroed: a deletion of only bans, or only of lessons placed by hand, leaves
     // lessons in place that still count.
@@ -88,8 +116,12 @@ bool AskDelOsnRasp(const QString& projectText, int project, const Scope& scope, 
                            QStringLiteral("\". Удалить?"),
                        warn) != ui::vbYes)
             return false;
-        SetStatusText(QStringLiteral("Удаляется основное расписание."));
-        JournalTransaction([&] { DelOsnRasp(project, bans, automatic, byHand, scope); });
+        {
+            // Tens of thousands of rows on a large institution: the window is painted, with this text, before the
+            // deletion starts and while it goes on.
+            const LongCommand busy(QStringLiteral("Удаляется основное расписание."));
+            JournalTransaction([&] { DelOsnRasp(project, bans, automatic, byHand, scope); });
+        }
         SetStatusText(QStringLiteral("Основное расписание удалено."));
         ref_forms();
         ui::MsgBox(QStringLiteral("Основное расписание удалено."), ui::vbInformation);

@@ -10,6 +10,8 @@
 #include "data/journal.h"
 #include "data/lessonrow.h"
 #include "data/lessonrowvalues.h"
+#include "data/longcommand.h"
+#include "data/status.h"
 #include "data/utils.h"
 #include "planner/delosn.h"
 #include "platform/compat/vb.h"
@@ -27,6 +29,10 @@ QString BuilderJournalText(int DoSost) {
 }
 
 namespace {
+
+// The rows written between two progress points of the save: a term of a large institution is tens of thousands of
+// lessons and as many journal rows, which written at one go held the window for most of a second.
+constexpr qsizetype kTurnRows = 256;
 
 // One journal row per lesson added (REC 1, CALC False), in the order of the lessons, as the journal copies an
 // added row: its key and its sixteen lesson columns. `first` is the key of the first lesson, the others following
@@ -62,6 +68,7 @@ void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::v
         // Each lesson's row is made as the writes reach it, for the lesson and again for its journal row: held at
         // once, a term's rows took megabytes, whose pages cost the save more than making each row twice.
         const auto lessonRow = [&](qsizetype k, QVariantList& row) {
+            if (k % kTurnRows == 0) LongCommand::Turn();
             const BuiltLesson& l = lessons[size_t(k)];
             const QDate day = vb::DateFromSerial(CycleDayDate(l.day, KolDn));
             LessonValues v{.dat = day, .ur = l.UR, .idr = VerOsR, .idi = 0, .dt = now, .hand = false};
@@ -81,16 +88,23 @@ void SaveBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::v
 void WriteBuiltTimetable(int DoSost, int VerOsR, const Scope& scope, const std::vector<BuiltLesson>& lessons,
                          bool partial, Host& host, const QString& without) {
     host.AddProtocolLine(QStringLiteral("Сохранение основного расписания."), 0);
-    SaveBuiltTimetable(DoSost, VerOsR, scope, lessons);
-    // The run's preparation wrote its numbering in a transaction still open: it reaches the file with the
-    // timetable, before anything tells the user that the timetable is saved.
-    while (DB->transactionLevel() > 0) DB->CommitTrans();
-    После_действия();
-    ref_forms();
+    {
+        // A large institution's term takes seconds to save: the window is painted, with the protocol's line on the
+        // status line, before the save starts and while it goes on.
+        const LongCommand busy(QStringLiteral("Сохранение основного расписания."));
+        SaveBuiltTimetable(DoSost, VerOsR, scope, lessons);
+        // The run's preparation wrote its numbering in a transaction still open: it reaches the file with the
+        // timetable, before anything tells the user that the timetable is saved.
+        while (DB->transactionLevel() > 0) DB->CommitTrans();
+        После_действия();
+        ref_forms();
+    }
     WriteLog(QStringLiteral("Расписание составлено: ") + vb::TimeText(QTime::currentTime()));
     const QString done = partial ? QStringLiteral("Расписание частично составлено и сохранено")
                                  : QStringLiteral("Расписание составлено и сохранено");
-    host.Ask(without.isEmpty() ? done + u'.' : done + QStringLiteral(" без ") + without, ui::vbInformation);
+    const QString told = without.isEmpty() ? done + u'.' : done + QStringLiteral(" без ") + without;
+    SetStatusText(told);
+    host.Ask(told, ui::vbInformation);
 }
 
 }  // namespace planner

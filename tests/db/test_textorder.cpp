@@ -155,6 +155,15 @@ TEST(TextOrder, KeysReadWithoutARecordSetComeInTheQuerysOrder) {
     EXPECT_EQ(db->ReadKeys(QStringLiteral("SELECT ID FROM T WHERE K=? ORDER BY NAIM DESC, ID"), {1}),
               (QList<qint64>{3, 1, 2, 5, 6, 4}));
     EXPECT_EQ(db->ReadKeys(QStringLiteral("SELECT K FROM T WHERE NAIM='ЕЛЬ' ORDER BY ID")), (QList<qint64>{1, 0}));
+    // Each row's text as its place among the texts met, each text kept once as it is written (letter case kept), a
+    // Null as -1.
+    db->Execute(QStringLiteral("INSERT INTO T (K) VALUES (2)"));
+    QStringList texts;
+    QList<qint32> textOf;
+    EXPECT_EQ(db->ReadKeys(QStringLiteral("SELECT ID, NAIM FROM T WHERE ID>=? ORDER BY ID"), texts, textOf, {3}),
+              (QList<qint64>{3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(texts, (QStringList{"ель", "арбуз", "Ёж", "Борис"}));
+    EXPECT_EQ(textOf, (QList<qint32>{0, 1, 2, 3, 0, -1}));
     const auto error = [](const std::function<void()>& f) {
         try {
             f();

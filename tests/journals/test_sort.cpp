@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "data/longcommand.h"
 #include "data/reportlist.h"
 #include "data/status.h"
 #include "journaldb.h"
@@ -26,6 +27,7 @@
 #include "journals/journalqueries.h"
 #include "journals/selectrules.h"
 #include "refbooks/frmSPRAV.h"  // JurSQL
+#include "rowsbetweenturns.h"
 
 namespace {
 
@@ -662,6 +664,33 @@ TEST_F(SortedJournals, UnsortedTheRefreshOnActivationKeepsARowFarDownTheJournal)
             EXPECT_LE(top, at);
             EXPECT_GE(bottom, at);
             EXPECT_EQ(difference(rowsOf(list, top, bottom - top + 1), all.mid(top, bottom - top + 1), top), "");
+        }
+    }
+}
+
+// A header click on a journal of thousands of rows reads their keys a slice at a time, the event loop turning between
+// two slices (counted, not timed: every progress point turns the loop here), so the window is painted while a journal
+// of a hundred thousand rows is sorted; the order across the slices is the one the list's own sort gives the whole
+// journal read.
+TEST_F(SortedJournals, AClickReadsAFewThousandRowsBetweenTwoTurnsOfTheLoop) {
+    lessons(6000);
+    const testutil::Override<int> turnKept{LongCommandTurnMs, 0};
+    for (const Kind kind : {Kind::ChangeLog, Kind::LessonJournal}) {
+        SCOPED_TRACE(nameOf(kind));
+        auto w = open(kind);
+        auto whole = openWhole(kind, total(kind));
+        QTreeWidget* list = w->list();
+        WholeSort reference(whole->list(), kindOf(kind));
+        for (int c : {4, 2, 7, 4}) {
+            SCOPED_TRACE(QString("after a click on «%1»").arg(list->headerItem()->text(c)).toStdString());
+            RowsBetweenTurns rows;
+            clickHeader(list, c);
+            rows.stop();
+            EXPECT_LE(rows.most(), 3000) << "rows the engine gave between two turns";
+            reference.click(c);
+            // The first rows come from every slice of keys.
+            ASSERT_EQ(difference(rowsOf(list, 0, JournalFrame::kPart), rowsOf(whole->list(), 0, JournalFrame::kPart)),
+                      "");
         }
     }
 }

@@ -4,12 +4,16 @@
 
 #include "current/calc.h"
 #include "current/undo.h"
+#include "data/longcommand.h"
+#include "data/status.h"
 #include "override.h"
 #include "planner/delosn.h"
 #include "planner_fixture.h"
 #include "platform/compat/vb.h"
+#include "platform/db/bulkwrite.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
+#include "rowsbetweenturns.h"
 
 using planner::Scope;
 
@@ -266,4 +270,35 @@ TEST_F(Deletion, NoAtEitherEndKeepsEverythingAndYesOverCurrentLessonsGoesOn) {
         EXPECT_EQ(s.messages().contains(current), c.currentLesson);
         EXPECT_EQ(remaining().size(), c.left);
     }
+}
+
+// A main timetable of thousands of lessons and bans deleted: the deletion is a long command, the event loop turning
+// between a few hundred rows journalled and removed (counted, not timed: every progress point turns the loop here), so
+// the window is painted, with its waiting text, while a large institution's timetable goes; the journal keeps the
+// lessons first and then the bans, each in the order of their keys, and one Undo brings them all back.
+TEST_F(Deletion, ALargeTimetableGoesAFewHundredRowsAtATime) {
+    const testutil::Override<int> turnKept{LongCommandTurnMs, 0};
+    const QDate monday = vb::DateFromSerial(vb::kMainCycleStart);
+    dao::InsertRows(*DB, "UROKI", {"DAT", "UR", "IDN", "IDP", "IDG", "IDA", "IDR", "ZP", "HAND"}, 2400,
+                    [&](qsizetype k, QVariantList& row) {
+                        row << monday.addDays(k % 6) << int(1 + k % 4) << w1 << ivanov << is1 << r101 << 1
+                            << (k % 5 == 0) << (k % 3 == 0);
+                    });
+    const int before = GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1", "n").toInt();
+    RowsBetweenTurns rows;
+    const QStringList said = run(Scope{}, "по всем группам", true, true, true);
+    rows.stop();
+    EXPECT_EQ(said.last(), "Основное расписание удалено.");
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1", "n").toInt(), 0);
+    EXPECT_LE(rows.mostWritten(), 1100) << "rows written without a turn of the event loop";
+    EXPECT_EQ(rows.painted(), QStringList{"Удаляется основное расписание."});
+    // Lessons (CALC True) before bans, each run in key order.
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), before);
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST] a INNER JOIN [LAST] b ON b.ID = a.ID + 1 WHERE "
+                            "(a.ZP = b.ZP AND b.IDUR < a.IDUR) OR (a.ZP=True AND b.ZP=False)",
+                            "n")
+                  .toInt(),
+              0);
+    UndoLast();
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1", "n").toInt(), before);
 }

@@ -14,6 +14,7 @@
 #include "current/undo.h"
 #include "data/journal.h"
 #include "data/lessonrow.h"
+#include "data/longcommand.h"
 #include "data/status.h"
 #include "diskfull.h"
 #include "planner/oldbuilder.h"
@@ -22,6 +23,7 @@
 #include "platform/compat/vb.h"
 #include "platform/db/db.h"
 #include "platform/ui/ui.h"
+#include "rowsbetweenturns.h"
 
 using planner::RunEnd;
 
@@ -558,4 +560,46 @@ TEST_P(Save, ATermOfLessonsIsJournalledWholeAndUndoneInOneStep) {
     std::sort(back.begin(), back.end());
     std::sort(before.begin(), before.end());
     EXPECT_EQ(back, before);
+}
+
+namespace {
+
+class SaveInSlices : public PlannerDb {
+protected:
+    testutil::Override<bool> jurOneKept_{JurOne};
+    // Every progress point turns the event loop, so that the rows written between two of them are counted.
+    testutil::Override<int> turnKept_{LongCommandTurnMs, 0};
+    RecordingHost host;
+};
+
+}  // namespace
+
+// A term of lessons saved over the term before it, the old lessons removed under the same journal group: the save is
+// a long command, the event loop turning between a few hundred rows written (counted, not timed: every progress point
+// turns the loop here), so the window is painted and its waiting text shows while a large institution's term is saved.
+TEST_F(SaveInSlices, TheLoopTurnsBetweenAFewHundredRowsWritten) {
+    basics();
+    const int row = item(ivanov, is1, lecture, math, 6);
+    std::vector<planner::BuiltLesson> term;
+    for (int k = 0; k < 3000; ++k)
+        term.push_back(
+            {.day = 1 + k % 12, .UR = 1 + k / 12 % 4, .IDN = row, .IDP = ivanov, .IDG = is1, .IDA = r101, .IDD = math});
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        planner::WriteBuiltTimetable(0, 1, {}, term, false, host);
+    }
+    RowsBetweenTurns rows;
+    {
+        ui::Script s{ui::button(ui::vbOK)};
+        planner::WriteBuiltTimetable(0, 1, {}, term, false, host);
+        EXPECT_EQ(s.messages(), QStringList{"Расписание составлено и сохранено."});
+    }
+    rows.stop();
+    // The second save wrote 12,000 rows: the removal of 3,000 lessons with their journal rows, then 3,000 lessons and
+    // theirs.
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM [LAST]", "n").toInt(), 9000);
+    EXPECT_LE(rows.mostWritten(), 1100) << "rows written without a turn of the event loop";
+    EXPECT_EQ(rows.painted(), QStringList{"Сохранение основного расписания."});
+    EXPECT_EQ(StatusText(), "Расписание составлено и сохранено.");
+    EXPECT_EQ(GetFieldValue("SELECT Count(*) AS n FROM UROKI WHERE IDR=1 AND ZP=False", "n").toInt(), 3000);
 }

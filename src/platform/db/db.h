@@ -224,6 +224,11 @@ public:
     // The same, with the second column of each row as text in `texts` (a Null as a null string): a journal's keys
     // with the text each row is sorted by.
     QList<qint64> ReadKeys(const QString& sql, QStringList& texts, const QVariantList& params = {});
+    // The same, each row's text given as its place in `texts` (`textOf`, -1 for a Null), which holds each text met
+    // once, in the order first met: the rows of a journal share a few hundred teachers, groups or dates, and a text
+    // made for each of a hundred thousand rows cost a sort more than the engine's reading.
+    QList<qint64> ReadKeys(const QString& sql, QStringList& texts, QList<qint32>& textOf,
+                           const QVariantList& params = {});
 
     // Transactions nest; each level commits or rolls back on its own. Rollback with no transaction
     // open and CommitTrans likewise fail with 3034.
@@ -266,7 +271,8 @@ public:
     void SetProgressStep(int instructions, void (*step)());
 
 private:
-    QList<qint64> readKeys(const QString& sql, const QVariantList& params, QStringList* texts);
+    QList<qint64> readKeys(const QString& sql, const QVariantList& params, QStringList* texts,
+                           QList<qint32>* textOf = nullptr);
     friend class Recordset;
     friend class TableDefCollection;
     friend class QueryDefCollection;

@@ -1,7 +1,7 @@
 // Opening a record set and the rows it holds: table-type sets (a table's rows in the order of an index, values read
 // on demand) and dynasets/snapshots (the rows of a query, read at once; a dynaset over one table keeps each row's key
-// so that it can be edited), the keys read at once for a long list, and finding a row by a criteria. What a caller
-// does with an open set (moves, seeks, edits) is in recordset_ops.cpp.
+// so that it can be edited), and finding a row by a criteria. What a caller does with an open set (moves, seeks,
+// edits) is in recordset_ops.cpp, and the keys read at once for a long list in readkeys.cpp.
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -498,39 +498,6 @@ void RecordsetImpl::find(const QString& criteria, int start, int step) {
 using namespace detail;
 
 // ---------------------------------------------------------------------------------------------------------
-
-QList<qint64> Database::ReadKeys(const QString& sql, const QVariantList& params) {
-    return readKeys(sql, params, nullptr);
-}
-
-QList<qint64> Database::ReadKeys(const QString& sql, QStringList& texts, const QVariantList& params) {
-    texts.clear();
-    return readKeys(sql, params, &texts);
-}
-
-QList<qint64> Database::readKeys(const QString& sql, const QVariantList& params, QStringList* texts) {
-    if (!d_) fail(3420, jetText(3420));
-    const jetsql::Translation tr = d_->translate(sql);
-    if (tr.kind != jetsql::StatementKind::Select) fail(3219, jetText(3219));
-    Stmt st(d_->prepare(tr.sql));
-    const int n = sqlite3_bind_parameter_count(st);
-    if (params.size() < n) fail(3061, jetText(3061, QString::number(n - params.size())));
-    for (int i = 0; i < n; ++i) bindValue(st, i + 1, params[i]);
-    QList<qint64> keys;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        keys << sqlite3_column_int64(st, 0);
-        if (!texts) continue;
-        if (sqlite3_column_type(st, 1) == SQLITE_NULL) {
-            *texts << QString();
-        } else {
-            const auto* text = static_cast<const QChar*>(sqlite3_column_text16(st, 1));
-            *texts << QString(text, sqlite3_column_bytes16(st, 1) / 2);
-        }
-    }
-    if (rc != SQLITE_DONE) failSqlite(d_->db, rc);
-    return keys;
-}
 
 std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, int type, const QVariantList& params) {
     if (!d_) fail(3420, jetText(3420));

@@ -215,8 +215,16 @@ JET_FN(fnFormat) {
         }
         if (isDate && v.typeId() != QMetaType::QString) {
             if (mask.isEmpty()) return resultText(ctx, dateText(v.toDouble()));
+            // The rows of a query share a few hundred dates: each date's text under a mask is made once (a journal's
+            // sort by its dates formats a hundred thousand of them), the memory kept to a few thousand texts.
+            thread_local QHash<QPair<double, QString>, QString> made;
+            const QPair<double, QString> key{v.toDouble(), mask};
+            if (const auto it = made.constFind(key); it != made.constEnd()) return resultText(ctx, *it);
+            if (made.size() >= 4096) made.clear();
             // "/" in a date mask is the date separator of the locale: "." in the program's Russian one.
-            return resultText(ctx, vb::Format(vb::DateTimeFromSerial(v.toDouble()), QString(mask).replace(u'/', u'.')));
+            const QString text = vb::Format(vb::DateTimeFromSerial(key.first), QString(mask).replace(u'/', u'.'));
+            made.insert(key, text);
+            return resultText(ctx, text);
         }
         resultText(ctx, vb::Format(v, mask));
     });
