@@ -127,6 +127,9 @@ struct InUse {
     QWidget* window = nullptr;  // a window of its own, the window in front inside the main window, or the main window
     QRect frame;                // its place with its frame; none for the main window with no window inside it
     QList<QRect> controls;      // as much of each control as shows, with the window's title bar
+    // The main window between two windows inside it (one closed, the next not yet in front): where the user will
+    // work is known once the next is activated.
+    bool settling = false;
 };
 
 // A widget's place on the screen, as much of it as its containers show (a control scrolled partly out of its list, a
@@ -199,6 +202,9 @@ InUse windowInUse(const QWidget* box) {
     }
     auto* area = main->findChild<QMdiArea*>();
     QMdiSubWindow* sub = area ? area->activeSubWindow() : nullptr;
+    if (!sub && area)
+        for (const QMdiSubWindow* w : area->subWindowList())
+            if (w->isVisible() && !w->isMinimized()) u.settling = true;
     if (!sub || !sub->isVisible() || sub->isMinimized()) return u;
     u.window = sub;
     u.frame = onScreen(sub);
@@ -360,7 +366,9 @@ public:
         seen_ = now.window;
         seenFrame_ = now.frame;
         QWidget* focus = QApplication::focusWidget();
-        if (!placeAside(box_, now, focus)) return wait();
+        // Between two windows inside the main window the box waits for the next one to come in front, which looks
+        // again: placed now, it would stand over that window.
+        if (now.settling || !placeAside(box_, now, focus)) return wait();
         waiting_ = false;
         delete keep_.data();
         keep_ = new KeepUnfocused(box_, QApplication::activeWindow(), focus);
@@ -419,8 +427,9 @@ private:
         // The user's own turn to the box: it is theirs now.
         QWidget* active = QApplication::activeWindow();
         if (active && active->window() == box_) return;
-        const bool resized = std::exchange(resized_, false);
         const InUse now = windowInUse(box_);
+        if (now.settling) return;  // the next window's activation looks again
+        const bool resized = std::exchange(resized_, false);
         const bool sameWindow = now.window == seen_ && now.frame == seenFrame_;
         if (sameWindow && !resized) return;
         if (!sameWindow) placings_ = 0;

@@ -674,15 +674,24 @@ TEST_F(DesktopOpener, ALateMessageLeavesTheWindowInFrontInsideTheMainWindowUncov
             ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isNull() && notice->isVisible(); }, 20000))
                 << "the message never came once the window was left";
             ASSERT_TRUE(QTest::qWaitFor([&] { return notice->windowHandle()->isExposed(); }, 20000));
-            for (int i = 0; i < 10; ++i) QTest::qWait(20);
+            const auto next = [&] { return p.active() ? testutil::controlsOf(p.active()) : controls; };
+            // The window next in front is activated by the window manager in its own time: the message keeps out of
+            // its way once it has come.
+            (void)QTest::qWaitFor([&] { return testutil::covered(testutil::framed(notice, p.main), next()).empty(); },
+                                  20000);
             const QRect at = testutil::framed(notice, p.main);
-            const QList<testutil::Control> next = p.active() ? testutil::controlsOf(p.active()) : controls;
-            EXPECT_EQ(testutil::covered(at, next), "") << "the message at " << testutil::text(at) << " covers them";
+            EXPECT_EQ(testutil::covered(at, next()), "") << "the message at " << testutil::text(at) << " covers them";
             notice->close();
             continue;
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible() && notice->windowHandle()->isExposed(); }, 20000));
-        for (int i = 0; i < 10; ++i) QTest::qWait(20);
+        // A message box measures itself anew once it is up, and is placed again for its new size.
+        (void)QTest::qWaitFor(
+            [&] {
+                const QRect r = testutil::framed(notice, p.main);
+                return testutil::covered(r, controls).empty() && p.main->screen()->availableGeometry().contains(r);
+            },
+            20000);
         const QRect at = testutil::framed(notice, p.main);
         EXPECT_EQ(testutil::covered(at, controls), "") << "the message at " << testutil::text(at) << " covers them";
         EXPECT_TRUE(p.main->screen()->availableGeometry().contains(at))
