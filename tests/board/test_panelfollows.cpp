@@ -18,6 +18,7 @@
 #include "board/fillcolumn.h"
 #include "board/frmDocument.h"
 #include "board/infostrip.h"
+#include "boardinmain.h"
 #include "current/undo.h"
 #include "data/globals.h"
 #include "override.h"
@@ -35,40 +36,8 @@ namespace {
 // a lesson beyond the norm and the bans.
 const int kCellLabels[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 26, 27, 28, 29, 30};
 
-class PanelFollows : public SampleDb {
-    testutil::Override<int> kolDocKept_{KolDoc};  // counted up by the board the test opens
-
+class PanelFollows : public BoardInMainWindow {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(built_);
-        ui::InstallWindowRules();
-        frmSplash::setDelay(0);
-        board::InstallBoard();
-        main_ = new frmMain;
-        main_->setAttribute(Qt::WA_DeleteOnClose, false);
-        main_->setGeometry(0, 0, 1280, 800);
-        testutil::showActive(main_);
-        main_->LoadNewDoc();
-        board_ = qobject_cast<frmDocument*>(main_->ActiveChild());
-        ASSERT_NE(board_, nullptr);
-        QApplication::setActiveWindow(main_);
-        settle();
-    }
-    void TearDown() override {
-        if (main_) {
-            for (QMdiSubWindow* s : main_->MDIArea->subWindowList()) s->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete main_;
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        UnregisterChildWindow(QStringLiteral("frmDocument"));
-    }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    QWidget* grid() const { return board_->grid; }
-    const BoardModel& model() const { return board_->model; }
-
     void toolButton(const char* key) {
         for (QAction* a : board_->Toolbar1->actions())
             if (a->objectName() == QLatin1String(key)) {
@@ -129,9 +98,6 @@ protected:
             << move.toStdString() << ": the strip under the board does not describe the cell at the cursor "
             << model().nv;
     }
-
-    frmMain* main_ = nullptr;
-    frmDocument* board_ = nullptr;
 };
 
 // The user's way: a lesson of the current timetable clicked, then the bar's right arrow six times, which takes the

@@ -23,6 +23,7 @@
 #include "board/fillcolumn.h"
 #include "board/frmDocument.h"
 #include "board/picsquare.h"
+#include "boardinmain.h"
 #include "data/globals.h"
 #include "override.h"
 #include "platform/ui/ui.h"
@@ -164,40 +165,8 @@ Strays Compare(const QImage& before, const QImage& after, const QRegion& within,
     return s;
 }
 
-class BoardStrokes : public SampleDb {
-    testutil::Override<int> kolDocKept_{KolDoc};  // counted up by the board the test opens
-
+class BoardStrokes : public BoardInMainWindow {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(built_);
-        ui::InstallWindowRules();
-        frmSplash::setDelay(0);
-        board::InstallBoard();
-        main_ = new frmMain;
-        main_->setAttribute(Qt::WA_DeleteOnClose, false);
-        main_->setGeometry(0, 0, 1280, 800);
-        testutil::showActive(main_);
-        main_->LoadNewDoc();
-        board_ = qobject_cast<frmDocument*>(main_->ActiveChild());
-        ASSERT_NE(board_, nullptr);
-        QApplication::setActiveWindow(main_);
-        settle();
-    }
-    void TearDown() override {
-        if (main_) {
-            for (QMdiSubWindow* s : main_->MDIArea->subWindowList()) s->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            delete main_;
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        UnregisterChildWindow(QStringLiteral("frmDocument"));
-    }
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
-    QWidget* grid() const { return board_->grid; }
-    const BoardModel& model() const { return board_->model; }
-
     // Runs a gesture and checks the pixels it changed; `name` names it in failures and pictures.
     void check(const QString& name, const std::function<void()>& gesture) {
         SCOPED_TRACE(name.toStdString());
@@ -342,9 +311,6 @@ protected:
         check(view + QStringLiteral("-click-after-scroll"), [&] { click(cells(true).front()); });
         check(view + QStringLiteral("-refill"), [&] { key(Qt::Key_F5); });
     }
-
-    frmMain* main_ = nullptr;
-    frmDocument* board_ = nullptr;
 };
 
 TEST_F(BoardStrokes, AGestureRepaintsOnlyTheCellsItChangedInBothViews) {

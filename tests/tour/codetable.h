@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "codetext.h"
+
 namespace codetable {
 
 inline QString developingPath() { return QStringLiteral(RASP_SOURCE_DIR "/docs/developing.md"); }
@@ -68,34 +70,6 @@ inline bool covers(const QList<Row>& rows, const QString& text) {
         for (const QString& k : r.keys)
             if (keyMatches(k, text)) return true;
     return false;
-}
-
-// The text of a source file with its comments and the insides of its string and character literals blanked out (line
-// breaks kept), so that a name in a comment or a message is not taken for code.
-inline QString codeOnly(const QString& text) {
-    QString out = text;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = text[i];
-        if (c == u'/' && i + 1 < n && text[i + 1] == u'/') {
-            while (i < n && text[i] != u'\n') out[i++] = u' ';
-        } else if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
-            const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
-            const qsizetype stop = end < 0 ? n : end + 2;
-            for (; i < stop; ++i)
-                if (text[i] != u'\n') out[i] = u' ';
-        } else if (c == u'"' || c == u'\'') {
-            ++i;
-            while (i < n && text[i] != c && text[i] != u'\n') {
-                if (text[i] == u'\\' && i + 1 < n) out[i++] = u' ';
-                out[i++] = u' ';
-            }
-            ++i;
-        } else {
-            ++i;
-        }
-    }
-    return out;
 }
 
 // Whether `code` (comments and literals blanked) defines `name`: a class or struct of that name with a body, or a

@@ -30,7 +30,7 @@ TEST(CodeTable, EachRowNamesAFileThatHoldsItsFunction) {
         // A member is looked for by its own name: the file defines it after its class's name and "::". A name in a
         // comment, a message or a call is no definition.
         const QString name = r.function.section(QStringLiteral("::"), -1);
-        if (!codetable::defines(codetable::codeOnly(QString::fromUtf8(f.readAll())), name))
+        if (!codetable::defines(testutil::codeOnly(QString::fromUtf8(f.readAll())), name))
             wrong << where + QStringLiteral(": ") + r.file + QStringLiteral(" defines no ") + r.function;
     }
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u'\n').toStdString();
@@ -59,7 +59,7 @@ TEST(CodeTable, ADefinitionIsFoundAndNoOtherMentionIsTakenForOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(codetable::defines(codetable::codeOnly(QString::fromUtf8(c.code)), QStringLiteral("Command1_Click")),
+        EXPECT_EQ(codetable::defines(testutil::codeOnly(QString::fromUtf8(c.code)), QStringLiteral("Command1_Click")),
                   c.defines);
     }
 }
