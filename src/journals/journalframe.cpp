@@ -331,6 +331,33 @@ void JournalFrame::sortList() {
     QList<qint64> picked;
     for (const QModelIndex& i : Замена->selectionModel()->selectedRows()) picked << rowKey(i.row());
     bool ordered = false;
+    // Every row already has its place (End, or a sort that carried the user's row far down): the places stay for the
+    // new order, emptied of the rows read in the order before, rather than a hundred thousand list items destroyed
+    // here and made again for the user's row. False, nothing done, when the rows have no places yet.
+    const auto keepPlaces = [this] {
+        const int have = Замена->topLevelItemCount();
+        if (unread_.isEmpty() || unread_.size() != have) return false;
+        qint64 total = -1;
+        SkipOnError([&] { total = rowTotal(true); });
+        if (total < 0) return false;
+        // As emptying the list leaves it: no row of the user's, none picked, the first row at the top.
+        Замена->selectionModel()->reset();
+        // Rows removed since the places were given lose theirs; rows added get theirs below.
+        while (Замена->topLevelItemCount() > total) delete Замена->topLevelItem(Замена->topLevelItemCount() - 1);
+        unread_.resize(Замена->topLevelItemCount());
+        // A place read in the order before shows nothing until it is read again: its texts, colour, tip and font go
+        // at once (an item's data copied over tells the list nothing, so it is painted again as a whole).
+        static const QTreeWidgetItem empty;
+        for (int i = 0; i < unread_.size(); ++i)
+            if (!unread_.testBit(i)) *Замена->topLevelItem(i) = empty;
+        unread_.fill(true);
+        Замена->viewport()->update();
+        Замена->verticalScrollBar()->setValue(0);
+        placeAllRows();
+        readPlaces(0, kPart);
+        fitDateColumns();
+        return true;
+    };
     {
         const RowsWait wait(this);
         // The keys of a hundred thousand rows are read a slice at a time: the window is painted between two slices,
@@ -338,7 +365,7 @@ void JournalFrame::sortList() {
         const LongCommand busy;
         SkipOnError([&] { ordered = orderRows(sorts_); });
         LongCommand::Turn();
-        if (ordered) {
+        if (ordered && !keepPlaces()) {
             Замена->clear();
             unread_.clear();
             readRows(kPart);

@@ -694,3 +694,77 @@ TEST_F(SortedJournals, AClickReadsAFewThousandRowsBetweenTwoTurnsOfTheLoop) {
         }
     }
 }
+
+namespace {
+
+// The list items a header click makes and destroys, counted from the list's own signals: rows inserted, rows
+// removed and the rows a reset (the list emptied) drops.
+class ItemsMade {
+public:
+    explicit ItemsMade(QTreeWidget* list) : model_(list->model()) {
+        connections_ << QObject::connect(model_, &QAbstractItemModel::rowsInserted,
+                                         [this](const QModelIndex&, int first, int last) { made += last - first + 1; });
+        connections_ << QObject::connect(
+            model_, &QAbstractItemModel::rowsAboutToBeRemoved,
+            [this](const QModelIndex&, int first, int last) { destroyed += last - first + 1; });
+        connections_ << QObject::connect(model_, &QAbstractItemModel::modelAboutToBeReset,
+                                         [this] { destroyed += model_->rowCount(); });
+    }
+    ~ItemsMade() {
+        for (const auto& c : connections_) QObject::disconnect(c);
+    }
+    ItemsMade(const ItemsMade&) = delete;
+    ItemsMade& operator=(const ItemsMade&) = delete;
+    int made = 0, destroyed = 0;
+
+private:
+    QAbstractItemModel* model_;
+    QList<QMetaObject::Connection> connections_;
+};
+
+}  // namespace
+
+// Once End has given every row of the journal its place, header clicks in turn (the user's row carried wherever the
+// new order puts it) keep those places: a click makes and destroys no list item, every row the list holds is either
+// not read yet (empty) or the row the whole journal sorted in the list has there, nothing left of the order before,
+// and End still reaches the real last row.
+TEST_F(SortedJournals, ClicksAfterEveryRowHasItsPlaceKeepThePlaces) {
+    lessons(1400);
+    for (const Kind kind : {Kind::ChangeLog, Kind::LessonJournal}) {
+        SCOPED_TRACE(nameOf(kind));
+        const int n = total(kind);
+        ASSERT_GT(n, 2 * JournalFrame::kPart + 100);
+        auto w = open(kind);
+        auto whole = openWhole(kind, n);
+        QTreeWidget* list = w->list();
+        WholeSort reference(whole->list(), kindOf(kind));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(2)).center());
+        press(list, Qt::Key_End);
+        ASSERT_EQ(list->topLevelItemCount(), n);
+        const QString blank = QStringList(list->columnCount() - 1, QString()).join(u'|');
+        for (int c : {4, 2, 5, 7, 3, 8, 4}) {
+            SCOPED_TRACE(QString("after a click on «%1»").arg(list->headerItem()->text(c)).toStdString());
+            ItemsMade items(list);
+            clickHeader(list, c);
+            reference.click(c);
+            EXPECT_EQ(items.made, 0) << "list items made";
+            EXPECT_EQ(items.destroyed, 0) << "list items destroyed";
+            const QStringList sorted = rowsOf(whole->list());
+            const QStringList got = rowsOf(list);
+            ASSERT_EQ(got.size(), n);
+            int read = 0;
+            for (int r = 0; r < n; ++r) {
+                if (got[r] == blank) continue;
+                ++read;
+                ASSERT_EQ(difference(got.mid(r, 1), sorted.mid(r, 1), r), "");
+            }
+            EXPECT_GE(read, JournalFrame::kPart);
+            const auto [top, bottom] = shownRows(list);
+            EXPECT_EQ(difference(rowsOf(list, top, bottom - top + 1), sorted.mid(top, bottom - top + 1), top), "");
+        }
+        press(list, Qt::Key_Home, Qt::ControlModifier);
+        press(list, Qt::Key_End);
+        EXPECT_EQ(list->currentIndex().row(), n - 1);
+        EXPECT_EQ(rowsOf(list, n - 1, 1), rowsOf(whole->list(), n - 1, 1));
+    }
+}
