@@ -1,7 +1,8 @@
 // The look-ahead's tables, made when the search starts from the lists and counts the preparation left, which do not
 // change while it runs: each teacher's later items, the slots open after each slot, each group's teachers, classrooms
 // and classroom types per slot, the partners of each item's parallel run, each item's cells in the tables of slots,
-// and the parts of each group's need (which place and remove then keep). The search that reads them is in search.cpp.
+// and the parts of each group's need (which place and remove then keep). The search that reads them is in search.cpp
+// and searchmoves.cpp.
 #include <algorithm>
 #include <functional>
 #include <limits>

@@ -82,30 +82,13 @@ void frmRepFG::Form_Load() {
 
 void frmRepFG::Выбор_Click(int index) { cmdVib->setEnabled(index != 0); }
 
-QVariantMap frmRepFG::viewState() const {
-    QVariantList ids;
-    for (qint32 id : VibIDsG) ids << id;
-    return {{QStringLiteral("controls"), FormValues(this)},
-            {QStringLiteral("choiceKind"), VibTipG},
-            {QStringLiteral("choiceCount"), VibKolG},
-            {QStringLiteral("choiceIds"), ids}};
-}
+QVariantMap frmRepFG::viewState() const { return reportdialog::ChoiceViewState(this, VibTipG, VibKolG, VibIDsG); }
 
 void frmRepFG::restoreView(const QVariantMap& state) {
-    if (state.isEmpty()) return;
-    RestoreFormValues(this, state.value(QStringLiteral("controls")).toList());
-    VibTipG = state.value(QStringLiteral("choiceKind")).toInt();
-    VibKolG = state.value(QStringLiteral("choiceCount")).toInt();
-    VibIDsG.clear();
-    for (const QVariant& id : state.value(QStringLiteral("choiceIds")).toList()) VibIDsG << id.toInt();
-    cmdVib->setEnabled(Выбор[1]->isChecked());
+    reportdialog::RestoreChoiceView(this, state, VibTipG, VibKolG, VibIDsG, Выбор[1], cmdVib);
 }
 
-void frmRepFG::cmdVib_Click() {
-    bool link = false;
-    SetVibNom(VibTipG, VibKolG, VibIDsG, nullptr, 0, false, link, 0);
-    if (DialOK) rtb1->setPlainText(VibText);
-}
+void frmRepFG::cmdVib_Click() { reportdialog::ChooseInto(VibTipG, VibKolG, VibIDsG, 0, rtb1); }
 
 void frmRepFG::bPrint_Click() {
     const PrintStatusScope print;

@@ -132,30 +132,13 @@ void frmTabel::Combo1_Click() {
 
 void frmTabel::Выбор_Click(int index) { cmdVib->setEnabled(index != 0); }
 
-QVariantMap frmTabel::viewState() const {
-    QVariantList ids;
-    for (qint32 id : TabVibIDs) ids << id;
-    return {{QStringLiteral("controls"), FormValues(this)},
-            {QStringLiteral("choiceKind"), TabVibTip},
-            {QStringLiteral("choiceCount"), TabVibKol},
-            {QStringLiteral("choiceIds"), ids}};
-}
+QVariantMap frmTabel::viewState() const { return reportdialog::ChoiceViewState(this, TabVibTip, TabVibKol, TabVibIDs); }
 
 void frmTabel::restoreView(const QVariantMap& state) {
-    if (state.isEmpty()) return;
-    RestoreFormValues(this, state.value(QStringLiteral("controls")).toList());
-    TabVibTip = state.value(QStringLiteral("choiceKind")).toInt();
-    TabVibKol = state.value(QStringLiteral("choiceCount")).toInt();
-    TabVibIDs.clear();
-    for (const QVariant& id : state.value(QStringLiteral("choiceIds")).toList()) TabVibIDs << id.toInt();
-    cmdVib->setEnabled(Выбор[1]->isChecked());
+    reportdialog::RestoreChoiceView(this, state, TabVibTip, TabVibKol, TabVibIDs, Выбор[1], cmdVib);
 }
 
-void frmTabel::cmdVib_Click() {
-    bool link = false;
-    SetVibNom(TabVibTip, TabVibKol, TabVibIDs, nullptr, 1, false, link, 0);
-    if (DialOK) rtb1->setPlainText(VibText);
-}
+void frmTabel::cmdVib_Click() { reportdialog::ChooseInto(TabVibTip, TabVibKol, TabVibIDs, 1, rtb1); }
 
 void frmTabel::bPrint_Click() {
     const PrintStatusScope print;

@@ -1,5 +1,6 @@
 // The controls and keys the timesheet and monthly-hours dialogs build alike: the year box, the choice box, the
-// button row, the restored month and year. Each dialog's own part is in frmTabel.cpp and frmRepFG.cpp.
+// button row, the restored month and year, the chooser's choice kept and asked for. Each dialog's own part is in
+// frmTabel.cpp and frmRepFG.cpp.
 #include "reportdialog.h"
 
 #include <QComboBox>
@@ -15,11 +16,13 @@
 #include <QSpinBox>
 #include <QStyle>
 
+#include "data/globals.h"
 #include "data/openers.h"
 #include "data/utils.h"
 #include "platform/compat/vb.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/updown.h"
+#include "shell/restorableview.h"
 #include "monthsettings.h"
 
 namespace reportdialog {
@@ -115,6 +118,32 @@ void RestoreMonthAndYear(QComboBox* month, QLineEdit* year, QSpinBox* upDown) {
         const QSignalBlocker quiet(upDown);
         upDown->setValue(y);
     });
+}
+
+QVariantMap ChoiceViewState(const QWidget* window, int kind, qint32 count, const QList<qint32>& ids) {
+    QVariantList idList;
+    for (qint32 id : ids) idList << id;
+    return {{QStringLiteral("controls"), FormValues(window)},
+            {QStringLiteral("choiceKind"), kind},
+            {QStringLiteral("choiceCount"), count},
+            {QStringLiteral("choiceIds"), idList}};
+}
+
+void RestoreChoiceView(QWidget* window, const QVariantMap& state, int& kind, qint32& count, QList<qint32>& ids,
+                       const QRadioButton* chosen, QPushButton* choose) {
+    if (state.isEmpty()) return;
+    RestoreFormValues(window, state.value(QStringLiteral("controls")).toList());
+    kind = state.value(QStringLiteral("choiceKind")).toInt();
+    count = state.value(QStringLiteral("choiceCount")).toInt();
+    ids.clear();
+    for (const QVariant& id : state.value(QStringLiteral("choiceIds")).toList()) ids << id.toInt();
+    choose->setEnabled(chosen->isChecked());
+}
+
+void ChooseInto(int& kind, qint32& count, QList<qint32>& ids, int mode, QPlainTextEdit* summary) {
+    bool link = false;
+    SetVibNom(kind, count, ids, nullptr, mode, false, link, 0);
+    if (DialOK) summary->setPlainText(VibText);
 }
 
 bool HandleKey(QKeyEvent* e, const std::function<void()>& cancel, const std::function<void()>& print) {

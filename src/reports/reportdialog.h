@@ -1,7 +1,10 @@
 #pragma once
 // The parts the timesheet dialog and the monthly-hours dialog share: the year box with its up-down arrows,
-// the box of the chooser's choice, the button row with its keys, and the month and year they restore.
+// the box of the chooser's choice, the button row with its keys, the month and year they restore, and the
+// chooser's choice they keep, hand back and ask for.
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 
 class QComboBox;
@@ -34,6 +37,18 @@ bool YearGiven(const QLineEdit* year);
 
 // The stored month index and year (Tabel_M, Tabel_Y) into the month list, the year box and its arrows.
 void RestoreMonthAndYear(QComboBox* month, QLineEdit* year, QSpinBox* upDown);
+
+// The chooser's choice a dialog keeps (its kind, how many, which) with the dialog's controls: what the dialog's
+// viewState gives.
+QVariantMap ChoiceViewState(const QWidget* window, int kind, qint32 count, const QList<qint32>& ids);
+
+// The controls and the choice back from what ChoiceViewState gave (nothing for an empty state); "Выбрать..." is
+// enabled when `chosen` ("Выбрать") is checked.
+void RestoreChoiceView(QWidget* window, const QVariantMap& state, int& kind, qint32& count, QList<qint32>& ids,
+                       const QRadioButton* chosen, QPushButton* choose);
+
+// Opens the chooser (in its `mode`) on the kept choice; after OK the choice is the new one and `summary` shows it.
+void ChooseInto(int& kind, qint32& count, QList<qint32>& ids, int mode, QPlainTextEdit* summary);
 
 // The width a window of its own needs for the window manager's title bar to show its caption whole: the caption
 // in a bold face, with the window's icon before it and the three frame buttons after it.

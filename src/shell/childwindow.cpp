@@ -1,5 +1,5 @@
 // The child windows' base class, the registry of factories by window name and the activation watch. The main
-// window's use of them (showing, arranging, calling the one in front) is in frmMain.cpp.
+// window's use of them (showing, arranging, calling the one in front) is in frmMain_children.cpp and frmMain.cpp.
 #include "childwindow.h"
 
 #include <QEvent>
