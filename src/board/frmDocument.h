@@ -122,7 +122,7 @@ public:
     int ldocc() const override { return model.ldocc; }
     // The width at which the tool bar with its object or date box, and the period view's heads with every day's
     // name, show whole; 0 when they do already.
-    Q_INVOKABLE int wholeWidth() const;
+    int wholeWidth() const override;
     int nv() const override { return model.nv; }
     QString Метка1(int index) const override;
     // The designed size, which the main window's frame takes for a new board.

@@ -69,6 +69,9 @@ public:
     // Whether this window, open already, is the one its command asks for with the hand-over values the command has
     // just set: one opened for another (the print dialog of the other timetable) gives way to a new one.
     virtual bool answersHandOver() const { return true; }
+    // The width at which the window shows whole, which the main window's side-by-side layout gives it where it can;
+    // 0: any width will do.
+    virtual int wholeWidth() const { return 0; }
 
 protected:
     // F1 opens the user manual in every child window, whichever control has the keyboard. Inside the main window

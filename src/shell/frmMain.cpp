@@ -100,10 +100,9 @@ void giveWholeWidth(QMdiArea* MDIArea) {
     int wanted = 0, wanting = 0, othersLeast = 0;
     for (QMdiSubWindow* s : subs) {
         const int frame = s->widget() ? s->width() - s->widget()->width() : 0;
-        // A window tells that width by its method "wholeWidth" (0, or no such method: any width will do).
-        int whole = 0;
-        if (s->widget() && s->widget()->metaObject()->indexOfMethod("wholeWidth()") >= 0)
-            QMetaObject::invokeMethod(s->widget(), "wholeWidth", Qt::DirectConnection, Q_RETURN_ARG(int, whole));
+        // A child window tells that width (0: any width will do).
+        const auto* child = qobject_cast<const ChildWindow*>(s->widget());
+        const int whole = child ? child->wholeWidth() : 0;
         const int w = whole > 0 ? whole + frame : 0;
         widths << w;
         if (w > 0) {
