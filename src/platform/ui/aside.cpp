@@ -424,9 +424,9 @@ private:
     }
     void turned() {
         if (!box_ || answered_) return;
-        // The user's own turn to the box: it is theirs now.
+        // The user's own turn to the box: it is theirs now, but one that has grown past its place since is placed anew.
         QWidget* active = QApplication::activeWindow();
-        if (active && active->window() == box_) return;
+        if (active && active->window() == box_ && !resized_) return;
         const InUse now = windowInUse(box_);
         if (now.settling) return;  // the next window's activation looks again
         const bool resized = std::exchange(resized_, false);
