@@ -62,9 +62,16 @@ struct Main {
     Main& operator=(const Main&) = delete;
 };
 
-// Some turns of the event loop, for whatever the window manager sends about the windows just shown and activated.
-void settle() {
-    for (int i = 0; i < 10; ++i) QTest::qWait(20);
+// Waits, within a generous limit, until the message stands where it covers none of `controls` and stays on the
+// screen: a message box measures itself anew once it is up and is placed again, and the window manager frames it in
+// its own time. The caller's checks then say what was wrong if it never got there.
+void waitUntilAside(QDialog* notice, QWidget* main, const QList<Control>& controls, const QRect& area) {
+    (void)QTest::qWaitFor(
+        [&] {
+            const QRect at = framed(notice, main);
+            return covered(at, controls).empty() && area.contains(at);
+        },
+        20000);
 }
 
 }  // namespace
@@ -123,8 +130,9 @@ TEST(NoticePlace, ALateMessageCoversNoControlOfTheWindowInUseOnEveryScreen) {
             main.area->setActiveSubWindow(sub);
             sub->widget()->findChild<QLineEdit*>()->setFocus();
             inUse = sub;
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return main.area->activeSubWindow() == sub && sub->isVisible(); }, 20000));
         }
-        settle();
         QList<Control> controls = controlsOf(inUse);
         controls << controlsOf(main.window.menuBar())
                  << Control{QStringLiteral("the menu bar"),
@@ -140,14 +148,14 @@ TEST(NoticePlace, ALateMessageCoversNoControlOfTheWindowInUseOnEveryScreen) {
         if (room) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return !notice.isNull() && notice->isVisible() && notice->windowHandle()->isExposed(); }, 20000));
-            settle();
+            waitUntilAside(notice, &main.window, controls, area);
             const QRect at = framed(notice, &main.window);
             EXPECT_EQ(covered(at, controls), "") << "the message at " << text(at) << " covers them";
             EXPECT_TRUE(area.contains(at)) << "the message at " << text(at) << " leaves the screen";
             delete notice.data();
             continue;
         }
-        settle();
+        // The message is made at once, and kept hidden where there is no room.
         auto* waiting = main.window.findChild<QMessageBox*>();
         if (!waiting && own) waiting = own->findChild<QMessageBox*>();
         ASSERT_NE(waiting, nullptr) << "the message is gone";
@@ -163,12 +171,12 @@ TEST(NoticePlace, ALateMessageCoversNoControlOfTheWindowInUseOnEveryScreen) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isNull() && notice->isVisible(); }, 20000))
             << "the message never came once the window was left";
         ASSERT_TRUE(QTest::qWaitFor([&] { return notice->windowHandle()->isExposed(); }, 20000));
-        settle();
-        const QRect at = framed(notice, &main.window);
         QList<Control> now = controlsOf(main.window.menuBar());
         for (QToolBar* bar : main.window.findChildren<QToolBar*>()) now << controlsOf(bar);
         if (QWidget* active = QApplication::activeWindow(); active && active != &main.window && active != notice)
             now << controlsOf(active);
+        waitUntilAside(notice, &main.window, now, area);
+        const QRect at = framed(notice, &main.window);
         EXPECT_EQ(covered(at, now), "") << "the message at " << text(at) << " covers them";
         EXPECT_TRUE(area.contains(at)) << "the message at " << text(at) << " leaves the screen";
         delete notice.data();

@@ -583,7 +583,6 @@ TEST_F(DesktopOpener, ALateMessageLeavesTheDialogInUseUncoveredAndItsKeysOnEvery
                                     testutil::covered(notice->frameGeometry(), dialogControls(d)).empty());
                         },
                         5000);
-                    for (int i = 0; i < 10; ++i) QTest::qWait(20);
                     screen = d->screen()->availableGeometry();
                     waited = notice.isNull() || !notice->isVisible();
                     if (!waited) {
@@ -665,7 +664,15 @@ TEST_F(DesktopOpener, ALateMessageLeavesTheWindowInFrontInsideTheMainWindowUncov
         QTest::keyClick(p.main->windowHandle(), Qt::Key_F1);
         ASSERT_TRUE(opener.waitForTheEnd()) << "the opener's end was not heard of";
         ASSERT_TRUE(opener.waitUntilAllIsSaid());
-        for (int i = 0; i < 10; ++i) QTest::qWait(20);
+        // The message is made as the failure is told: shown (and handed to the test), or kept hidden for want of room.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QList<QMessageBox*> boxes = p.main->findChildren<QMessageBox*>();
+                return !notice.isNull() ||
+                       (!boxes.isEmpty() &&
+                        std::none_of(boxes.begin(), boxes.end(), [](QMessageBox* b) { return b->isVisible(); }));
+            },
+            20000));
         if (!notice) {
             // No room: the message waits until the user has left the window.
             for (QMessageBox* waiting : p.main->findChildren<QMessageBox*>())
