@@ -151,7 +151,7 @@ frmPFY::frmPFY(QWidget* parent) : HoursFrame(QStringLiteral("frmPFY"), parent) {
     });
     connect(Text1, &QLineEdit::editingFinished, this, [this] {
         if (Text1->text().trimmed() == QString::number(UD1->value())) return;
-        ui::TellRefused(Text1, QStringLiteral("Введите целое число от %1 до %2.").arg(kFirstYear).arg(kLastYear));
+        ui::TellRefused(Text1, ui::WholeNumberRange(kFirstYear, kLastYear));
         const QSignalBlocker quiet(Text1);
         Text1->setText(QString::number(UD1->value()));
     });

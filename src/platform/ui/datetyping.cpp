@@ -66,8 +66,7 @@ bool allDigits(const QString& t) {
 
 // What a number box takes, for the note that tells a refused keystroke.
 QString rangeOf(const QAbstractSpinBox* spin) {
-    if (const auto* s = qobject_cast<const QSpinBox*>(spin))
-        return QStringLiteral("Введите целое число от %1 до %2.").arg(s->minimum()).arg(s->maximum());
+    if (const auto* s = qobject_cast<const QSpinBox*>(spin)) return WholeNumberRange(s->minimum(), s->maximum());
     if (const auto* d = qobject_cast<const QDoubleSpinBox*>(spin))
         return QStringLiteral("Введите число от %1 до %2.")
             .arg(d->locale().toString(d->minimum()), d->locale().toString(d->maximum()));
@@ -346,6 +345,10 @@ QDate SectionDate(const QString& text, QDateTimeEdit::Section section, QDate sho
         default: return TypedDate(t, shown, min, max);
     }
     return within(d, min, max) ? d : QDate();
+}
+
+QString WholeNumberRange(int minimum, int maximum) {
+    return QStringLiteral("Введите целое число от %1 до %2.").arg(minimum).arg(maximum);
 }
 
 void TellRefused(QWidget* box, const QString& why) {

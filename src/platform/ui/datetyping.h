@@ -25,6 +25,8 @@ void InstallDateTyping();
 
 // Tells that a box refused what was typed into it: the bell, and a short note beside the box saying why.
 void TellRefused(QWidget* box, const QString& why);
+// What a whole-number box of `minimum` to `maximum` says when it refuses: "Введите целое число от 1 до 12."
+QString WholeNumberRange(int minimum, int maximum);
 
 // The date a text typed over a field's whole text makes, in a field that shows `shown` now and takes dates from
 // `min` to `max` (null: no bound): "7" the 7th of its month, "7.9" the 7th of September of its year, "7.9.20",

@@ -54,10 +54,7 @@ protected:
     }
 
 private:
-    void refuse() {
-        TellRefused(box_,
-                    QStringLiteral("Введите целое число от %1 до %2.").arg(arrows_->minimum()).arg(arrows_->maximum()));
-    }
+    void refuse() { TellRefused(box_, WholeNumberRange(arrows_->minimum(), arrows_->maximum())); }
     QSpinBox* arrows_;
     QLineEdit* box_;
 };
