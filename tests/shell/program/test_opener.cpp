@@ -441,8 +441,10 @@ TEST_F(DesktopOpener, ALateMessageWaitsWithoutTheKeyboardUntilTheUserTurnsToIt) 
     activateMain(p.main);
     QTest::keyClick(p.main->windowHandle(), Qt::Key_F1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notice.isNull(); }, 60000));
-    // Some turns of the event loop for whatever activation the platform sends.
-    for (int i = 0; i < 10; ++i) QTest::qWait(20);
+    // Whatever activation the platform gives the message, the keyboard comes back to the main window.
+    (void)QTest::qWaitFor(
+        [&] { return notice && notice->isVisible() && QGuiApplication::focusWindow() == p.main->windowHandle(); },
+        20000);
     ASSERT_TRUE(notice->isVisible());
     EXPECT_FALSE(notice->isActiveWindow());
     EXPECT_EQ(QGuiApplication::focusWindow(), p.main->windowHandle());
